@@ -72,6 +72,8 @@ int CCommunicationFacade::DeInit() {
     return 1;
 }
 
+void CCommunicationFacade::UseLine(ILinePort* line) { TheLibrary().Bus().UseLine(line); }
+
 WORD CCommunicationFacade::GetSlaveAddress() { return TheLibrary().Bus().CurrentNode(); }
 
 WORD CCommunicationFacade::ScanBus(int& largeDrive, CString& name, CString& version, CString& text3, CString& text4) {

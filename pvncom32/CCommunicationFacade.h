@@ -12,6 +12,7 @@
 #include "CString.h"
 #include "CommStatus.h"
 #include "IFrameTrace.h"
+#include "ILinePort.h"
 #include "LanguageLibrary.h"
 #include "WinTypes.h"
 
@@ -40,6 +41,10 @@ public:
     static bool IsPortOpened();
     static int DeInit();                 // closes the port until the next bus operation
     static WORD GetSlaveAddress();
+    // The bus runs over this line (its bytes and its clock) in place of the
+    // device the settings name, from the next bus operation on; nullptr: the
+    // device again. Not owned: it outlives its use.
+    static void UseLine(ILinePort* line);
     // The lost-drive watch, per node: node 0 or 0xFFFF, and the forms without
     // a node, mean the addressed node. Operations on one node never count
     // against another, so a scan of empty addresses loses no drive. The rule,

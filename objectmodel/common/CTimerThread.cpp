@@ -1,5 +1,6 @@
 #include "CTimerThread.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -8,6 +9,7 @@
 
 #include "CTimerEvent.h"
 #include "ITimerListener.h"
+#include "ITimerSchedule.h"
 #include "MessageSink.h"
 
 namespace {
@@ -42,7 +44,10 @@ namespace {
 // The state of the timer whose loop runs on this thread, if any. Set by the
 // thread itself, so that it stays right while another thread stops the timer.
 thread_local const void* t_runningState = nullptr;
+std::atomic<ITimerSchedule*> s_schedule{nullptr};
 } // namespace
+
+void CTimerThread::SetSchedule(ITimerSchedule* schedule) { s_schedule = schedule; }
 
 CTimerThread::CTimerThread() : m_state(std::make_shared<State>()) {}
 
@@ -66,15 +71,28 @@ CTimerThread::~CTimerThread() {
 bool CTimerThread::OnOwnThread() const { return t_runningState == m_state.get(); }
 
 void CTimerThread::Start() {
+    ITimerSchedule* const schedule = s_schedule.load();
     {
-        std::lock_guard lock(m_state->mutex);
+        std::unique_lock lock(m_state->mutex);
         if (OnOwnThread()) {
             // Restarted from inside its own listener call: the loop simply goes on.
             if (!m_state->stopping) m_state->running = true;
+            const bool running = m_state->running;
+            lock.unlock();
+            if (schedule && running) schedule->TimerStarted(*this);
             return;
         }
     }
     Stop();
+    if (schedule) {
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->stopping = false;
+            m_state->running = true;
+        }
+        schedule->TimerStarted(*this);
+        return;
+    }
     std::lock_guard lock(m_state->mutex);
     m_state->stopping = false;
     m_state->running = true;
@@ -88,6 +106,7 @@ void CTimerThread::Start() {
 }
 
 void CTimerThread::Stop() {
+    if (ITimerSchedule* schedule = s_schedule.load()) schedule->TimerStopped(*this);
     std::unique_lock lock(m_state->mutex);
     m_state->running = false;
     m_state->wake.notify_all();
@@ -124,6 +143,29 @@ void CTimerThread::SetTimerEvent(std::unique_ptr<CTimerEvent> event) {
 bool CTimerThread::IsRunning() const {
     std::lock_guard lock(m_state->mutex);
     return m_state->running;
+}
+
+bool CTimerThread::MeasuresFromStart() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->measureFromStart;
+}
+
+bool CTimerThread::Tick() {
+    // Held through the call: the listener may destroy its own timer.
+    const std::shared_ptr<State> state = m_state;
+    std::unique_lock lock(state->mutex);
+    if (!state->running || !state->listener) return false;
+    ITimerListener* listener = state->listener;
+    std::shared_ptr<CTimerEvent> event = state->event;
+    const void* outer = t_runningState;
+    t_runningState = state.get();
+    lock.unlock();
+    const bool goOn = listener->TimerExpired(event.get());
+    event.reset();
+    lock.lock();
+    t_runningState = outer;
+    if (!goOn) state->running = false;
+    return state->running;
 }
 
 void CTimerThread::Run(State& state) {

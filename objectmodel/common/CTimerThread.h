@@ -12,6 +12,9 @@
 // The thread is marked as one that never waits for a message box: boxes its
 // listener raises that need no answer are handed to the message sink without
 // blocking.
+//
+// Where a schedule is set for the process (ITimerSchedule), no thread starts:
+// the schedule hears of each start and stop and ticks the timer itself.
 #include <memory>
 #include <thread>
 
@@ -19,6 +22,7 @@
 
 class CTimerEvent;
 class ITimerListener;
+class ITimerSchedule;
 
 class CTimerThread {
 public:
@@ -47,6 +51,15 @@ public:
     // in progress still uses is freed when that call returns.
     void SetTimerEvent(std::unique_ptr<CTimerEvent> event);
     bool IsRunning() const;
+    bool MeasuresFromStart() const;
+
+    // The timers started from now on tick on the schedule, not on threads of
+    // their own; nullptr: on threads again. Set while no timer runs.
+    static void SetSchedule(ITimerSchedule* schedule);
+    // The schedule's tick: the listener's call on the caller's thread, as the
+    // timer's thread makes it. True while the timer runs on (false once its
+    // listener ended it, stopped it or destroyed it).
+    bool Tick();
 
 private:
     struct State;

@@ -194,6 +194,10 @@ bool CControlPanelSmall::SetLocalMode() {
     // A second take would repeat the service data exchange, whose exclusive or
     // gives the register back its value of before the first one.
     if (m_localMode) return false;
+    // A direction given before this take (one the drive ignored under its
+    // remote control) is none of the taken drive's: a take that fails after
+    // the drive took the PC's control must not leave it for the next Stop.
+    m_commandedDirection = 0;
     if (!WriteValue(m_pServiceRegister.get(), m_serviceCodes.clearLock, kTextClearLock)) return false;
     if (m_pServiceDataRegister) {
         const WORD status = m_pServiceDataRegister->Upload();
@@ -209,7 +213,6 @@ bool CControlPanelSmall::SetLocalMode() {
     if (!WriteValue(m_pServiceRegister.get(), m_serviceCodes.busControlOn, kTextBusControlOn)) return false;
     if (!WriteValue(m_pServiceRegister.get(), m_serviceCodes.hiddenOn, kTextHiddensOn)) return false;
     m_localMode = true;
-    m_commandedDirection = 0;
     StartWatchdog(kWatchdogIntervalMs);
     StepControlTaken();
     return true;

@@ -20,6 +20,8 @@ constexpr DWORD kKeepDirectionAndControl = 1u << 23;
 constexpr DWORD kActualToReference1 = 1u << 24;
 constexpr DWORD kActualToReference2 = 1u << 25;
 constexpr double kScale = 1000.0;
+// Far below a thousandth, far above a double's error at the values a reference takes.
+constexpr double kScaleSlack = 1e-6;
 constexpr int kResolution = 10;
 } // namespace
 
@@ -265,7 +267,9 @@ bool CSAPControlPanel::SetReferenceStringValue(CString text) {
     if (!referencenumber::WithinLimits(value, valuetext::ReferenceRange(GetReferenceMin(), GetReferenceMax(),
                                                                         kResolution, GetReferenceUnit(), true)))
         return false;
-    const double scaled = std::trunc(value * kScale);
+    // Digits past the thousandths are dropped; the binary error of a decimal
+    // fraction (32.3 x 1000 = 32299.99...) must not take a thousandth off.
+    const double scaled = std::trunc(value * kScale + std::copysign(kScaleSlack, value));
     if (scaled < std::numeric_limits<int>::min() || scaled > std::numeric_limits<int>::max()) {
         CErrorStorage::AddError(CLibraryFrame::LoadText(kReferenceOutOfRange) + text);
         return false;

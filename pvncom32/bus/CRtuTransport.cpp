@@ -34,10 +34,18 @@ CRtuTransport::~CRtuTransport() = default;
 
 WORD CRtuTransport::Open(const std::string& devicePath, const CBusSettings& settings) {
     Close();
+    const int stopBits = settings.GetStopBits() == CBusSettingsCheck::kStopBitsTwo ? 2 : 1;
+    const CWireTime wire(settings.GetBaudRate(), settings.GetByteSize(), settings.GetParity(),
+                         static_cast<unsigned>(stopBits));
+    if (m_line) {
+        m_lineOpen = true;
+        m_master.Opened(wire, devicePath == m_devicePath);
+        m_devicePath = devicePath;
+        return kOk;
+    }
     const char parity = settings.GetParity() == CBusSettingsCheck::kParityOdd    ? 'O'
                         : settings.GetParity() == CBusSettingsCheck::kParityEven ? 'E'
                                                                                  : 'N';
-    const int stopBits = settings.GetStopBits() == CBusSettingsCheck::kStopBitsTwo ? 2 : 1;
     std::unique_ptr<_modbus, ContextDeleter> context(
         modbus_new_rtu(devicePath.c_str(), static_cast<int>(settings.GetBaudRate()), parity, settings.GetByteSize(), stopBits));
     if (!context) return kPortOpenFailed;
@@ -57,8 +65,6 @@ WORD CRtuTransport::Open(const std::string& devicePath, const CBusSettings& sett
             tcsetattr(fd, TCSANOW, &line);
         }
     }
-    const CWireTime wire(settings.GetBaudRate(), settings.GetByteSize(), settings.GetParity(),
-                         static_cast<unsigned>(stopBits));
     m_context = std::move(context);
     // Whether the line echoes is learnt anew. The drives on another port are
     // other drives; on the same port a drive may still answer what was asked
@@ -68,9 +74,18 @@ WORD CRtuTransport::Open(const std::string& devicePath, const CBusSettings& sett
     return kOk;
 }
 
-void CRtuTransport::Close() { m_context.reset(); }
+void CRtuTransport::Close() {
+    m_context.reset();
+    m_lineOpen = false;
+}
+
+void CRtuTransport::UseLine(ILinePort* line) {
+    Close();
+    m_line = line;
+}
 
 bool CRtuTransport::WaitForInput(Clock::time_point until) {
+    if (m_line) return m_line->WaitForInput(until);
     const int fd = modbus_get_socket(m_context.get());
     for (;;) {
         const auto left = std::max<std::chrono::nanoseconds>(std::chrono::nanoseconds(0), until - Clock::now());
@@ -84,6 +99,7 @@ bool CRtuTransport::WaitForInput(Clock::time_point until) {
 }
 
 long CRtuTransport::Read(BYTE* buffer, std::size_t most) {
+    if (m_line) return m_line->Read(buffer, most);
     const ssize_t got = read(modbus_get_socket(m_context.get()), buffer, most);
     if (got > 0) return static_cast<long>(got);
     if (got < 0 && (errno == EAGAIN || errno == EINTR)) return 0;
@@ -107,6 +123,7 @@ WORD CRtuTransport::StatusOfLastError(int error) {
 }
 
 WORD CRtuTransport::Send(const std::vector<BYTE>& request) {
+    if (m_line) return m_line->Send(request);
     if (modbus_send_raw_request(m_context.get(), request.data(), static_cast<int>(request.size())) == -1)
         return StatusOfLastError(errno);
     return kOk;
@@ -117,6 +134,7 @@ WORD CRtuTransport::Send(const std::vector<BYTE>& request) {
 // 300 us), and waits the last stretch out awake; its own slack is kept for
 // the rest of its work.
 void CRtuTransport::SleepUntil(Clock::time_point moment) {
+    if (m_line) return m_line->SleepUntil(moment);
     if (moment - kAwakeGap > Clock::now()) {
         const int slack = prctl(PR_GET_TIMERSLACK);
         if (slack > 1) prctl(PR_SET_TIMERSLACK, 1UL);

@@ -4,6 +4,8 @@
 // What to send, what to send again and which frame answers what is the core's
 // (CRtuMaster), which runs on this port and its clock; this class is the thin
 // shell around it. Not thread-safe: CSerialBus serialises the callers.
+// It may run over a port it is given instead (UseLine): a line with a clock
+// of its own, on which the same core then runs.
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +28,13 @@ public:
     // Opens the device with the line format of the settings: 0 or the status why not.
     WORD Open(const std::string& devicePath, const CBusSettings& settings);
     void Close() override;
-    bool IsOpen() const override { return m_context != nullptr; }
+    bool IsOpen() const override { return m_line ? m_lineOpen : m_context != nullptr; }
+    // From the next Open on, the port's bytes and moments are the given
+    // line's, and no device is opened: Open takes the settings' line format
+    // alone. Not owned; nullptr: devices again. Closes what is open.
+    void UseLine(ILinePort* line);
+    // The moment on the port's clock (the given line's, where there is one).
+    Clock::time_point LineNow() const { return Now(); }
     // Answer time-out in milliseconds (counted from the end of the request on
     // the wire) and how often a request is sent at most (0 counts as 1).
     void SetTiming(DWORD timeOutMs, WORD attempts) { m_master.SetTiming(timeOutMs, attempts); }
@@ -67,8 +75,8 @@ private:
         void operator()(_modbus* context) const;
     };
 
-    // ILinePort over the file descriptor.
-    Clock::time_point Now() const override { return Clock::now(); }
+    // ILinePort over the file descriptor, or over the given line.
+    Clock::time_point Now() const override { return m_line ? m_line->Now() : Clock::now(); }
     bool WaitForInput(Clock::time_point until) override;
     long Read(BYTE* buffer, std::size_t most) override;
     WORD Send(const std::vector<BYTE>& request) override;
@@ -77,5 +85,7 @@ private:
 
     std::unique_ptr<_modbus, ContextDeleter> m_context;
     std::string m_devicePath;
+    ILinePort* m_line = nullptr;
+    bool m_lineOpen = false;
     CRtuMaster m_master{*this};
 };

@@ -74,6 +74,18 @@ void CSerialBus::SetCurrentNode(WORD node) {
     m_settings.SetSlaveAddress(node);
 }
 
+void CSerialBus::UseLine(ILinePort* line) {
+    std::lock_guard lock(m_port);
+    m_transport.UseLine(line);
+    m_line = line;
+    m_open = false;
+}
+
+std::chrono::steady_clock::time_point CSerialBus::LineNow() const {
+    const ILinePort* line = m_line.load();
+    return line ? line->Now() : std::chrono::steady_clock::now();
+}
+
 void CSerialBus::Close() {
     ClearDriveLost();
     std::lock_guard lock(m_port);
@@ -85,24 +97,22 @@ std::size_t CSerialBus::ResolveSlot(WORD node) const {
     return Slot(node == 0 || node == 0xFFFF ? CurrentNode() : node);
 }
 
-void CSerialBus::DeclareDriveLost(WORD node) {
-    m_health.DeclareLost(ResolveSlot(node), std::chrono::steady_clock::now());
-}
+void CSerialBus::DeclareDriveLost(WORD node) { m_health.DeclareLost(ResolveSlot(node), LineNow()); }
 
 pvn::comm::LineFault CSerialBus::DriveLostFault(WORD node) const {
-    return m_health.Fault(ResolveSlot(node), std::chrono::steady_clock::now());
+    return m_health.Fault(ResolveSlot(node), LineNow());
 }
 
 void CSerialBus::SetLostHandler(const void* owner, WORD node, std::function<void()> handler) {
-    m_health.SetLostHandler(owner, node, std::move(handler), std::chrono::steady_clock::now());
+    m_health.SetLostHandler(owner, node, std::move(handler), LineNow());
 }
 
 CLineHealth::Silence CSerialBus::NodeSilence(WORD node) const {
-    return m_health.NodeSilence(ResolveSlot(node), std::chrono::steady_clock::now());
+    return m_health.NodeSilence(ResolveSlot(node), LineNow());
 }
 
 bool CSerialBus::HasLostTheDrive(WORD node, std::chrono::steady_clock::duration* length) const {
-    return m_health.IsLost(ResolveSlot(node), std::chrono::steady_clock::now(), length);
+    return m_health.IsLost(ResolveSlot(node), LineNow(), length);
 }
 
 void CSerialBus::SetFrameTrace(std::shared_ptr<IFrameTrace> trace) {

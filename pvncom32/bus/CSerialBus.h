@@ -35,6 +35,12 @@ public:
     void SetCurrentNode(WORD node);
     bool IsOpen() const { return m_open; }
     void Close();
+    // The bus runs over the given line in place of the device its settings
+    // name, and its moments (the line's health's among them) are the line's
+    // clock: a line in a time of its own carries the whole library. Not
+    // owned; nullptr: the devices again. The port opens anew at the next
+    // transaction.
+    void UseLine(ILinePort* line);
 
     // Runs work(CRtuTransport&) -> status for the node under the port lock,
     // opening the port first when needed. Work that must not be split by
@@ -64,12 +70,11 @@ public:
         if (!stop && m_health.IsDeclaredLost(slot)) return pvn::comm::kNoAnswer;   // declared while this one waited
         const std::shared_ptr<IFrameTrace> trace = FrameTrace();                   // held for the operation
         m_transport.SetTrace(trace.get());
-        const auto began = std::chrono::steady_clock::now();
+        const auto began = LineNow();
         WORD status = EnsureOpen();
         if (status == pvn::comm::kOk) status = work(m_transport);
         m_open = m_transport.IsOpen();
-        m_health.NoteOperation(slot, m_transport.HealthStatus(status), began, std::chrono::steady_clock::now(),
-                               m_transport.TakeLateFrames());
+        m_health.NoteOperation(slot, m_transport.HealthStatus(status), began, LineNow(), m_transport.TakeLateFrames());
         return status;
     }
 
@@ -112,6 +117,8 @@ private:
     WORD EnsureOpen();
     static bool SameLine(const CBusSettings& a, const CBusSettings& b);
     std::shared_ptr<IFrameTrace> FrameTrace() const;
+    // Now, on the clock of the line the bus runs over.
+    std::chrono::steady_clock::time_point LineNow() const;
 
     std::mutex m_port;                      // one transaction at a time
     CPortTurns m_turns;                     // who takes the port next
@@ -122,5 +129,6 @@ private:
     CRtuTransport m_transport;
     CBusSettings m_openWith;                // line format of the open port
     std::atomic<bool> m_open{false};
+    std::atomic<const ILinePort*> m_line{nullptr};
     CLineHealth m_health;
 };

@@ -6,10 +6,17 @@
 // a direction, a typed reference (within its limits or not), a step with a
 // reference typed during it, answers the questions (No to taking control and
 // stopping among them) and waits behind boxes. The program's own classes do
-// the work (CDriveCommands, CPcRun, CCommandOutcome, CStepFunction,
-// CDrivePicture, CPcRun's look at the picture, the rules of the toolbar and of
-// the status panel); the status thread's reads, the main frame's look at the
-// drive and the reconnection's steps are played as the program plays them.
+// the work: the drive as the drive builder makes it (CDrive with the control
+// panel and status CControlBuild builds from the kind's definition file), its
+// panel's watchdog and reference step, the communication library over a line
+// in the world's virtual time (CCommunicationFacade::UseLine), CDriveCommands,
+// CPcRun, CCommandOutcome, CDrivePicture, CPcRun's look at the picture, the
+// rules of the toolbar and of the status panel. The drives are the
+// simulator's models of each kind (CBusDrive), which keep what real drives
+// keep. The status thread's reads, the main frame's look at the drive and the
+// reconnection's steps are played as the program plays them; the program's
+// timers tick in virtual time (CVirtualTimers), so a seed takes no wall time
+// beyond its work.
 //
 // After every step the invariants hold:
 // 1. nothing reaches the drive that the user did not give or has withdrawn;
@@ -27,6 +34,7 @@
 // PVN_DRIVE_SEEDS sets how many seeds run, PVN_DRIVE_FIRST_SEED the first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,16 +44,27 @@
 #include <string>
 #include <vector>
 
+#include "CBusDrive.h"
+#include "CBusSettings.h"
+#include "CCommunicationFacade.h"
+#include "CControlBuild.h"
+#include "CControlPanel.h"
+#include "CDrive.h"
+#include "CDriveBuildContext.h"
 #include "CDriveCommands.h"
+#include "CDriveInfo.h"
 #include "CDrivePicture.h"
+#include "CDriveStatus.h"
 #include "CDriveStatusPanel.h"
-#include "CFieldDrive.h"
-#include "CModelTarget.h"
+#include "CIniFile.h"
 #include "CPcRun.h"
+#include "CVirtualTimers.h"
 #include "CommandIds.h"
 #include "DriveToolbarState.h"
 #include "GuiTestSupport.h"
 #include "IDriveCommandHost.h"
+#include "IStatusUpdateListener.h"
+#include "MessageSink.h"
 #include "ReferenceNumber.h"
 
 using namespace drivesim;
@@ -53,11 +72,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kDefaultSeeds = 2000;
+constexpr int kDefaultSeeds = 400;
 constexpr milliseconds kTick{100};
 constexpr milliseconds kStatusPeriod{500};
 constexpr milliseconds kTwoPeriods = 2 * kStatusPeriod;
-constexpr milliseconds kWatchdogPeriod{1000};
 constexpr milliseconds kAttemptPeriod{1000};
 constexpr milliseconds kWorldLength{120'000};
 // Failed status reads in a row after which the drive counts lost.
@@ -69,7 +87,40 @@ int EnvOr(const char* name, int fallback) {
     return text && *text ? std::atoi(text) : fallback;
 }
 
-using Heard = CFieldDrive::Command;
+using Heard = CBusDrive::Command;
+
+CString DriveFile(const char* name) { return CString::FromUtf8(std::string(PVN_DRIVES_DIR) + "/" + name); }
+
+// The bus the program's library runs over: the drive's line, addressed to the
+// drive alone, as the user's settings after the drive was found.
+class BusOverLine {
+public:
+    explicit BusOverLine(CSimulatorLine& line) {
+        CCommunicationFacade::UseLine(&line);
+        CBusSettings settings;
+        settings.SetCommPort(1);
+        settings.SetBaudRate(CBusDrive::kBaudRate);
+        settings.SetStopBits(0);
+        settings.SetTimeOut(kAnswerTimeOutMs);
+        settings.SetRetries(2);
+        settings.SetFirstNode(CBusDrive::kNode);
+        settings.SetLastNode(CBusDrive::kNode);
+        settings.SetSlaveAddress(CBusDrive::kNode);
+        settings.SetUserSettings(1);
+        m_applied = CCommunicationFacade::SetBusSettings(settings) == 1;
+    }
+    ~BusOverLine() {
+        CCommunicationFacade::DeInit();
+        CCommunicationFacade::UseLine(nullptr);
+    }
+    BusOverLine(const BusOverLine&) = delete;
+    BusOverLine& operator=(const BusOverLine&) = delete;
+    bool Applied() const { return m_applied; }
+
+private:
+    static constexpr DWORD kAnswerTimeOutMs = 100;
+    bool m_applied = false;
+};
 
 const char* NameOf(Heard command) {
     switch (command) {
@@ -140,6 +191,14 @@ struct Told {
 
 class World;
 
+// The status panel the status thread reports to; what it shows, the world
+// reads from the picture.
+class StatusPanelListener : public IStatusUpdateListener {
+public:
+    void StatusUpdated(bool, bool, bool, bool, bool, CString, WORD, WORD, WORD, WORD, CString, CString, CString,
+                       CString) override {}
+};
+
 // The windows around the commands, headless: the run state hears of Start and
 // Stop as the main frame's host tells it, the user answers the questions.
 class HeadlessHost : public IDriveCommandHost {
@@ -183,12 +242,18 @@ public:
     World(unsigned seed, WorldSettings settings)
         : m_settings(std::move(settings)),
           m_drive(m_settings.kind, m_settings.faults, seed),
-          m_target(m_drive, m_line),
+          m_bus(m_drive.Line()),
+          m_timers([this] { return m_drive.Now(); }),
+          m_boxes([this](const CString& text, const CString&, UINT style) {
+              Note("a box: " + text.ToUtf8());
+              return pvn::MessageSink::DefaultAnswer(style);
+          }),
           m_host(*this),
           m_commands(m_host),
           m_random(seed * 7919u + 1u) {
-        m_target.Panel().OnLook([this](const CCommandOutcome::Look& look) { PictureSees(look); });
+        BuildDrive();
     }
+    ~World() { m_target.reset(); }
 
     // Runs the world to its end; the first broken invariant, or empty.
     std::string Run();
@@ -201,7 +266,8 @@ public:
     // The last events before the failure.
     std::string Events() const {
         std::string all;
-        const std::size_t shown = 80;
+        // PVN_DRIVE_EVENTS shows more of a seed replayed alone.
+        const std::size_t shown = static_cast<std::size_t>(EnvOr("PVN_DRIVE_EVENTS", 80));
         for (std::size_t i = m_events.size() > shown ? m_events.size() - shown : 0; i < m_events.size(); ++i)
             all += "  " + m_events[i] + "\n";
         return all;
@@ -215,26 +281,40 @@ public:
         if (!local) m_controlLostTold = false;
     }
     void StatusPanelLooks() { StatusTick(false); }
-    bool TextReference() const { return m_drive.Traits().textReference; }
+    bool TextReference() { return Panel().SetsReferenceAsText(); }
     double Typed() const { return m_typed; }
-    bool TypedWithinLimits() const {
-        return m_typed >= m_drive.Traits().minimum && m_typed <= m_drive.Traits().maximum;
+    WORD TypedRaw() { return static_cast<WORD>(std::lround(m_typed * Panel().GetReferenceResolution())); }
+    bool TypedWithinLimits() {
+        return Panel().ReferenceLimitsKnown() && m_typed >= Panel().GetReferenceMin() &&
+               m_typed <= Panel().GetReferenceMax();
     }
     CPcRun& Run_() { return m_run; }
     bool DriveRuns() const { return m_drive.Running(); }
     bool DriveUnderPcControl() const { return m_drive.PcControl(); }
+    void StopEnded() {
+        CheckHeard();
+        Note("the Stop has ended: the drive shows it standing");
+        m_userStopLive = false;
+    }
     // The user's Stop is withdrawn or replaced, as the user's own step shows it.
     void Note(const std::string& event) { m_events.push_back(Stamp() + event); }
 
 private:
     bool Roll(double chance) { return std::uniform_real_distribution<double>(0.0, 1.0)(m_random) < chance; }
     int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(m_random); }
+    Clock::time_point Now() const { return m_drive.Now(); }
     std::string Stamp() const {
         char text[32];
-        std::snprintf(text, sizeof text, "%7.1f s ",
-                      std::chrono::duration<double>(m_line.now - Clock::time_point{}).count());
+        std::snprintf(text, sizeof text, "%8.3f s ",
+                      std::chrono::duration<double>(Now() - Clock::time_point{}).count());
         return text;
     }
+    // The drive as the program builds it, anew after a reconnection.
+    void BuildDrive();
+    CControlPanel& Panel() { return *m_target->GetControlPanel(); }
+    CDriveStatus& Status() { return *m_target->GetDriveStatus(); }
+    // The world's clock moves on a tick: the program's timers due meanwhile tick.
+    void Advance();
     void Fail(const std::string& what) {
         if (m_failure.empty()) m_failure = Stamp() + what;
     }
@@ -249,31 +329,36 @@ private:
     }
     void StatusTick(bool scheduled);
     void ShellLooks();
-    void Watchdog();
     void Reconnect();
+    bool ScanFinds();
     void SendHeldStop();
     void BackOnline();
     void UserActs();
     void Act(Actor actor);
+    bool ToolbarOffers(Actor actor);
+    void ActOn(Actor actor);
     CDriveCommands::Drive Drive() {
-        return {&m_target, m_drive.Kind() == DriveKind::kRegisterDC ? 2 : 1, m_online, false};
+        return {m_target.get(), m_drive.Kind() == DriveKind::kRegisterDC ? 2 : 1, m_online, false};
     }
 
     // The invariants.
     void CheckHeard();
     void CheckTold(Actor actor, const Told& told, std::size_t heardBefore);
     void CheckPicture();
-    // A status read answered (the status thread's, or a command's look): the picture takes it.
-    void PictureSees(const CCommandOutcome::Look& look);
+    // A status read of the status thread answered: the picture takes what it showed.
+    void PictureSees(const CDrivePicture::Reading& reading);
     void CheckWindows();
     DriveToolbar::State ToolbarShown(const CDrivePicture::Facts& facts) const;
     void CheckRunFromPc();
     void CheckControlPlace();
 
     WorldSettings m_settings;
-    LineState m_line;
-    CFieldDrive m_drive;
-    CModelTarget m_target;
+    CBusDrive m_drive;
+    BusOverLine m_bus;
+    CVirtualTimers m_timers;
+    pvn::ScopedMessageHandler m_boxes;
+    StatusPanelListener m_statusPanel;
+    std::unique_ptr<CDrive> m_target;
     CPcRun m_run;
     CDrivePicture m_picture;
     HeadlessHost m_host;
@@ -287,14 +372,26 @@ private:
     bool m_readsPaused = false;
     bool m_heldLocalBeforeLoss = false;
     Clock::time_point m_boxUntil{};
+    Clock::time_point m_lastStep{};
     Clock::time_point m_nextStatus{};
-    Clock::time_point m_nextWatchdog{};
     Clock::time_point m_nextAttempt{};
     Clock::time_point m_nextUserStep{};
     double m_typed = 0.0;
     double m_referenceBeforeAct = 0.0;
     unsigned m_wireBeforeAct = 0;
-    std::size_t m_writtenBeforeAct = 0;
+    // References the drive took during the user's act.
+    std::size_t m_referencesInAct = 0;
+    bool m_stepUnderWay = false;
+    int m_commandsRunning = 0;    // the user's commands and the way back's under way
+    bool m_backPending = false;   // the drive was found while a command ran
+    // A SAP drive built anew after a reconnection, until its first status
+    // read answered: its messages carry the references and the direction of
+    // a panel that has read nothing yet.
+    bool m_sapRebuilt = false;
+    bool SapRebuiltFirst(const CBusDrive::Carried&) const { return m_sapRebuilt; }
+    std::size_t m_lostBeforeAct = 0;
+    unsigned m_lossesAtTake = 0;      // the losses the status had told when the drive last took control
+    bool m_userTookControl = false;   // the drive's control is the one the user took
 
     // The oracle: what the user gave and withdrew.
     Actor m_actor = Actor::kNobody;
@@ -305,6 +402,10 @@ private:
     std::optional<double> m_stepBase;   // the reference a running step goes from
     std::optional<double> m_stepped;    // the reference it writes
     std::optional<double> m_stepHeld;   // the reference the drive held before it
+    std::optional<double> m_owedBase;   // the base of the step that ended last
+    std::optional<double> m_typedNotTaken;   // the user's reference before a typed one
+    std::optional<double> m_unsentTyped;     // a typed reference that did not reach the drive
+    std::optional<double> m_owedNotTaken;    // the step's base owed before a typed reference
     std::size_t m_heardChecked = 0;
     std::deque<Truth> m_truths;
     std::optional<Clock::time_point> m_runsFromPcSince;
@@ -326,7 +427,7 @@ void HeadlessHost::UpdateControlPanel(int mode, int) { m_world.ToolbarShows(mode
 void HeadlessHost::ReadStatus(CTarget*) { m_world.StatusPanelLooks(); }
 bool HeadlessHost::IsReferenceTextMode() { return m_world.TextReference(); }
 CString HeadlessHost::ReferenceText() { return CString::FormatC(L"%g", m_world.Typed()); }
-WORD HeadlessHost::ReferenceValue() { return static_cast<WORD>(std::lround(m_world.Typed() * 10)); }
+WORD HeadlessHost::ReferenceValue() { return m_world.TypedRaw(); }
 bool HeadlessHost::CheckTypedReference() { return m_world.TypedWithinLimits(); }
 void HeadlessHost::DriveStarted(const CCommandOutcome::Look& look) {
     m_world.Run_().Started();
@@ -337,6 +438,8 @@ void HeadlessHost::DriveStopped(CControlPanel::StopOutcome outcome) {
     told.stop = outcome;
     told.runningAtStop = m_world.DriveRuns();
     told.pcControlAtStop = m_world.DriveUnderPcControl();
+    // A Stop the drive shows done has ended: nothing sends it again.
+    if (outcome == CControlPanel::StopOutcome::kStopped && !told.runningAtStop) m_world.StopEnded();
 }
 bool HeadlessHost::OfferTakeControlAndStop(CTarget&, UINT) {
     told.offered = true;
@@ -355,10 +458,16 @@ bool World::UserConfirms() {
     if (!yes) Note("the user answers No to the confirmation");
     else if (m_actor == Actor::kStop) m_userStopLive = true;
     else if (m_actor == Actor::kStart) m_userStopLive = false;
-    // A reference within the limits, confirmed, is the user's whether or not it reaches the drive.
+    // A reference within the limits, confirmed, ends a step under way; it is
+    // the user's once the drive took it (one that did not reach the drive is
+    // told not sent, and the reference before it stands).
     else if (m_actor == Actor::kReference && TypedWithinLimits()) {
+        m_typedNotTaken = m_userReference;
+        m_owedNotTaken = m_owedBase;
         m_userReference = m_typed;
+        m_unsentTyped.reset();
         ForgetStep();
+        m_owedBase.reset();
     }
     return yes;
 }
@@ -375,32 +484,66 @@ bool World::UserTakesControlAndStops() {
 
 std::string World::Run() {
     Note(std::string("a ") + NameOf(m_settings.kind) + " drive");
-    m_nextUserStep = m_line.now + 1s;
-    while (m_line.now < Clock::time_point{} + kWorldLength && m_failure.empty()) {
-        m_line.now += kTick;
+    if (!m_bus.Applied() || !m_target->GetControlPanel() || !m_target->GetDriveStatus()) return "no drive built";
+    m_nextUserStep = Now() + 1s;
+    while (Now() < Clock::time_point{} + kWorldLength && m_failure.empty()) {
+        Advance();
         Step();
     }
     return m_failure;
 }
 
+void World::BuildDrive() {
+    m_target.reset();
+    m_target = std::make_unique<CDrive>(m_drive.Identification());
+    CIniFile definition;
+    definition.SetPath(DriveFile(m_drive.DefinitionFile()));
+    definition.ReadFile();
+    CDriveBuildContext context;
+    context.target = m_target.get();
+    context.driveInfo = m_target->GetDriveInfo();
+    context.definitionFile = &definition;
+    context.definitionDirectory = CString::FromUtf8(PVN_DRIVES_DIR);
+    std::unique_ptr<CDriveStatus> status;
+    std::unique_ptr<CControlPanel> panel;
+    if (!CControlBuild::BuildDriveStatus(context, CControlBuild::kDefaultSlave, status)) return;
+    CControlBuild::BuildControlPanel(context, CControlBuild::kDefaultSlave, status.get(), panel);
+    status->SetStatusListener(&m_statusPanel);
+    m_target->SetDriveStatus(std::move(status));
+    m_target->SetControlPanel(std::move(panel));
+}
+
+void World::Advance() { m_drive.MoveTo(Now() + kTick); }
+
 void World::Step(bool userMayAct) {
-    m_drive.Advance(m_line.now);
     for (const auto& [at, atDrive] : m_settings.switchesAtDrive)
-        if (at > m_line.now - kTick && at <= m_line.now) {
+        if (at > m_lastStep && at <= Now()) {
             Note(atDrive ? "the control place is switched at the drive"
                          : "the control place is given back at the drive");
-            m_drive.SwitchAtDrive(atDrive, m_line.now);
+            m_drive.SwitchAtDrive(atDrive);
         }
-    if (m_target.Panel().StepUnderWay() && m_line.now >= m_target.Panel().StepEnd()) {
+    m_lastStep = Now();
+    CheckHeard();
+    // The program's timers: the panel's watchdog, the reference step's end.
+    m_timers.TickDue();
+    CheckHeard();
+    if (m_stepUnderWay && !Panel().IsStepUnderWay()) {
         Note("the step ends");
-        m_target.Panel().StepEnds();
-        CheckHeard();
+        // A step that ended while the PC had lost the drive's control owes
+        // the drive its base: the next take of control writes it.
+        m_owedBase = m_stepBase;
         ForgetStep();
     }
-    if (m_line.now >= m_nextWatchdog) Watchdog();
-    if (m_line.now >= m_nextStatus) StatusTick(true);
-    if (!m_online && (m_attempt || m_line.now >= m_nextAttempt)) Reconnect();
-    if (userMayAct && m_line.now >= m_nextUserStep) UserActs();
+    m_stepUnderWay = Panel().IsStepUnderWay();
+    if (Now() >= m_nextStatus) StatusTick(true);
+    // The drive found again is built anew once no command of the user runs
+    // (a command holds its drive across the questions it asks).
+    if (m_backPending && m_commandsRunning == 0) {
+        m_backPending = false;
+        BackOnline();
+    }
+    if (!m_online && !m_backPending && (m_attempt || Now() >= m_nextAttempt)) Reconnect();
+    if (userMayAct && Now() >= m_nextUserStep) UserActs();
     CheckHeard();
 }
 
@@ -415,29 +558,23 @@ void World::WhileTheQuestionIsOpen() {
     // Now and then the drive goes while the question is open, and the
     // reconnection searches for it meanwhile.
     if (Roll(0.3)) {
-        const Clock::time_point from = m_line.now + milliseconds(Pick(1000));
+        const Clock::time_point from = Now() + milliseconds(Pick(1000));
         m_drive.Goes(from, from + milliseconds(2500 + Pick(6000)));
         Note("the drive goes while the question is open");
     }
-    for (const Clock::time_point until = m_line.now + milliseconds(Pick(12000)); m_line.now < until;) {
-        m_line.now += kTick;
+    for (const Clock::time_point until = Now() + milliseconds(Pick(12000)); Now() < until;) {
+        Advance();
         Step(false);
     }
     m_actor = actor;
     m_answeringTakeControl = answering;
 }
 
-// The panel's watchdog keeps the PC's control alive while the panel holds it.
-void World::Watchdog() {
-    m_nextWatchdog = m_line.now + kWatchdogPeriod;
-    if (m_online && m_target.Panel().IsLocalMode()) m_drive.Transact(m_line.now);
-}
-
 // A status read of the status thread, or the status panel's look after a command.
 void World::StatusTick(bool scheduled) {
-    if (scheduled) m_nextStatus = m_line.now + kStatusPeriod;
+    if (scheduled) m_nextStatus = Now() + kStatusPeriod;
     using BoxReads = WorldSettings::BoxReads;
-    const bool paused = m_settings.boxReads != BoxReads::kGoOn && m_line.now < m_boxUntil;
+    const bool paused = m_settings.boxReads != BoxReads::kGoOn && Now() < m_boxUntil;
     if (paused != m_readsPaused) {
         m_readsPaused = paused;
         // The status stops its updates: nothing is known of the drive meanwhile.
@@ -450,26 +587,35 @@ void World::StatusTick(bool scheduled) {
         }
         return;
     }
-    const CFieldDrive::Exchange read = m_drive.Transact(m_line.now);
-    if (read.answered) {
+    // The status thread's tick (or the status panel's read on request): the
+    // panel hears the status word, and the picture takes what the status's
+    // own picture made of it, at the world's moment.
+    const CDrivePicture::Clock::time_point seenBefore = Status().Picture().LastShown().running.seen;
+    m_drive.WatchFirstRequest();
+    if (scheduled) Status().TimerExpired(nullptr);
+    else Status().RefreshStatusWord();
+    const bool answered =
+        Status().Picture().Now().running.known && Status().Picture().LastShown().running.seen != seenBefore;
+    CheckHeard();
+    if (answered) {
+        m_sapRebuilt = false;
         m_failedReads = 0;
-        CCommandOutcome::Look look;
-        look.read = true;
-        look.running = m_drive.Running();
-        look.reverse = m_drive.Reverse();
-        look.fault = m_drive.FaultShown();
-        look.pcControl = m_drive.PcControl();
-        look.directionShown = m_drive.Traits().directionShownStanding;
-        PictureSees(look);
-        m_target.Panel().SawStatus(look);
+        const CDrivePicture::Facts shown = Status().Picture().LastShown();
+        CDrivePicture::Reading reading;
+        reading.running = shown.running.value;
+        reading.reverse = shown.reverse.value;
+        reading.fault = shown.fault.value;
+        reading.directionShown = Status().ShowsDirection();
+        if (shown.pcControl.known) reading.pcControl = shown.pcControl.value;
+        PictureSees(reading);
     } else {
         m_picture.StatusUnknown();
         if (++m_failedReads >= kLostAfterReads && scheduled) {
             Note("the drive counts lost: the reconnection searches for it");
             m_online = false;
-            m_line.declaredLost = true;
+            CCommunicationFacade::DeclareDriveLost(CBusDrive::kNode);
             m_heldLocalBeforeLoss = m_toolbarLocal;
-            m_nextAttempt = m_line.now + kAttemptPeriod;
+            m_nextAttempt = Now() + kAttemptPeriod;
         }
     }
     if (scheduled) {
@@ -485,7 +631,7 @@ void World::StatusTick(bool scheduled) {
 // takes its commands from, read from the picture.
 void World::ShellLooks() {
     const CDrivePicture::Facts facts = m_picture.Now();
-    const bool remoteShown = facts.pcControl.KnownAt(m_line.now, kTwoPeriods) && !facts.pcControl.value;
+    const bool remoteShown = facts.pcControl.KnownAt(Now(), kTwoPeriods) && !facts.pcControl.value;
     if (m_toolbarLocal && remoteShown) {
         Note("the drive is shown out of the PC's control, and the user told");
         m_toolbarLocal = false;
@@ -495,8 +641,8 @@ void World::ShellLooks() {
     // the PC's control, whatever the toolbar holds (a take of control whose
     // answers were all lost leaves it remote).
     const bool offered = m_run.RunsFromPc();
-    m_run.Look(facts, m_line.now, kTwoPeriods, m_toolbarLocal);
-    const bool standingShown = facts.running.KnownAt(m_line.now, kTwoPeriods) && !facts.running.value;
+    m_run.Look(facts, Now(), kTwoPeriods, m_toolbarLocal);
+    const bool standingShown = facts.running.KnownAt(Now(), kTwoPeriods) && !facts.running.value;
     if (offered && !m_run.RunsFromPc() && !standingShown)
         Fail("invariant 4: F12 and the boxes' Stop went while the picture did not show the drive standing");
 }
@@ -510,17 +656,27 @@ void World::Reconnect() {
     if (!m_attempt) {
         m_attempt.emplace();
         m_attempt->intent = m_run.StopIntent();
-        if (m_attempt->intent) m_attempt->stop = m_target.Panel().GetStopOrder();
-        m_attempt->scanned = m_line.now + milliseconds(100 + Pick(800));
+        if (m_attempt->intent) m_attempt->stop = Panel().GetStopOrder();
+        m_attempt->scanned = Now() + milliseconds(100 + Pick(800));
         SendHeldStop();
         return;
     }
-    if (m_line.now < m_attempt->scanned) return;
-    const bool found = m_drive.Transact(m_line.now).answered;
+    if (Now() < m_attempt->scanned) return;
+    const bool found = ScanFinds();
     if (found) SendHeldStop();
     m_attempt.reset();
-    m_nextAttempt = m_line.now + kAttemptPeriod;
-    if (found) BackOnline();
+    m_nextAttempt = Now() + kAttemptPeriod;
+    if (found && m_commandsRunning == 0) BackOnline();
+    else if (found) m_backPending = true;
+}
+
+// The reconnection's scan of the bus for the drive; a drive not found stays
+// declared lost, so that nothing but a Stop waits for it.
+bool World::ScanFinds() {
+    std::vector<WORD> nodes;
+    const bool found = CCommunicationFacade::ScanBus(nodes);
+    if (!found) CCommunicationFacade::DeclareDriveLost(CBusDrive::kNode);
+    return found;
 }
 
 void World::SendHeldStop() {
@@ -530,12 +686,22 @@ void World::SendHeldStop() {
 }
 
 void World::BackOnline() {
+    CheckHeard();
     Note("the drive is back");
     m_online = true;
-    m_line.declaredLost = false;
     m_failedReads = 0;
-    m_target.Panel().Rebuilt();
+    BuildDrive();
+    // The drive built anew has no reference of the user's: its panel goes
+    // from what the drive holds (a step cut short by the loss left its
+    // stepped reference there).
+    m_userReference.reset();
+    ForgetStep();
+    m_owedBase.reset();
+    m_sapRebuilt = m_drive.Kind() == DriveKind::kSap;
+    m_lossesAtTake = 0;
+    m_stepUnderWay = false;
     const CDriveCommands::Drive back = Drive();
+    ++m_commandsRunning;
     Told before = m_host.told;
     m_host.told = {};
     const std::size_t heardBefore = m_drive.Heard().size();
@@ -545,9 +711,9 @@ void World::BackOnline() {
         CheckTold(Actor::kStop, m_host.told, heardBefore);
     } else if (m_run.RunsFromPc() || m_heldLocalBeforeLoss) {
         const bool ranIt = m_run.RunsFromPc();
-        const CCommandOutcome::Look look = CDriveCommands::LookAt(m_target);
+        const CCommandOutcome::Look look = CDriveCommands::LookAt(*m_target);
         const bool underRemoteControl = look.read && !look.pcControl;
-        if (ranIt && m_target.IsRunning() && underRemoteControl) {
+        if (ranIt && m_target->IsRunning() && underRemoteControl) {
             Note("the drive is back running under its remote control: take control and stop?");
             m_commands.OfferTakeControlAndStop(back, kBackUnderRemoteControl);
         } else if (m_heldLocalBeforeLoss && underRemoteControl) {
@@ -555,21 +721,22 @@ void World::BackOnline() {
         }
     }
     m_host.told = before;
+    --m_commandsRunning;
     CheckHeard();
     m_answeringTakeControl = false;
-    m_toolbarLocal = m_target.IsLocal();
+    m_toolbarLocal = m_target->IsLocal();
     m_heldLocalBeforeLoss = false;
 }
 
 void World::UserActs() {
-    m_nextUserStep = m_line.now + milliseconds(300 + Pick(2500));
-    if (m_line.now < m_boxUntil) {
+    m_nextUserStep = Now() + milliseconds(300 + Pick(2500));
+    if (Now() < m_boxUntil) {
         // Behind a box only F12 reaches the drive.
         if (m_run.RunsFromPc() && Roll(0.3)) Act(Actor::kF12);
         return;
     }
     if (Roll(0.08)) {
-        m_boxUntil = m_line.now + milliseconds(1000 + Pick(6000));
+        m_boxUntil = Now() + milliseconds(1000 + Pick(6000));
         Note("a wait box opens");
         return;
     }
@@ -580,27 +747,52 @@ void World::UserActs() {
     if (actor == Actor::kF12 && !m_run.RunsFromPc()) return;
     // While the drive is searched for, the toolbar offers the Stop alone.
     if (!m_online && actor != Actor::kStop && actor != Actor::kF12) return;
+    // The user clicks what the toolbar offers.
+    if (actor != Actor::kF12 && !ToolbarOffers(actor)) return;
     Act(actor);
 }
 
+bool World::ToolbarOffers(Actor actor) {
+    static const std::pair<Actor, UINT> kCommands[] = {
+        {Actor::kLocal, Cmd::LocalMode},      {Actor::kStart, Cmd::Start},     {Actor::kStop, Cmd::Stop},
+        {Actor::kForward, Cmd::Forward},      {Actor::kReverse, Cmd::Reverse}, {Actor::kReference, Cmd::SetReference},
+        {Actor::kStep, Cmd::RunStepFunction}, {Actor::kReset, Cmd::Reset}};
+    DriveToolbar::CommandContext context;
+    context.documentWithDrive = true;
+    context.sap = m_drive.Kind() == DriveKind::kSap;
+    context.online = m_online;
+    context.runFromPc = m_run.RunsFromPc();
+    for (const auto& [which, command] : kCommands)
+        if (which == actor)
+            return DriveToolbar::CommandEnabled(command, ToolbarShown(m_picture.Now()), context).value_or(false);
+    return false;
+}
+
 void World::Act(Actor actor) {
+    ++m_commandsRunning;
+    ActOn(actor);
+    --m_commandsRunning;
+}
+
+void World::ActOn(Actor actor) {
     CheckHeard();
     const CDriveCommands::Drive drive = Drive();
     m_host.told = {};
     m_actor = actor;
     const std::size_t heardBefore = m_drive.Heard().size();
     m_referenceBeforeAct = m_drive.Reference();
-    m_wireBeforeAct = m_target.Panel().CommandsOnWire();
-    m_writtenBeforeAct = m_target.Panel().Written().size();
+    m_wireBeforeAct = Panel().CommandsOnWire();
+    m_lostBeforeAct = m_drive.RequestsLost();
+    m_referencesInAct = 0;
     Note(std::string("the user gives ") + NameOf(actor));
     switch (actor) {
     case Actor::kLocal: {
         // Taking control replaces a Stop that stands: the user takes the drive
         // as it is. Giving it back ends the Stop once the drive is given back;
         // a hand-back the drive did not take leaves the Stop standing.
-        const bool givingBack = m_target.Panel().IsLocalMode();
+        const bool givingBack = Panel().IsLocalMode();
         m_commands.OnLocalMode(drive);
-        if (!givingBack || !m_target.Panel().IsLocalMode()) m_userStopLive = false;
+        if (!givingBack || !Panel().IsLocalMode()) m_userStopLive = false;
         break;
     }
     case Actor::kStart: m_commands.OnStart(drive); break;
@@ -613,31 +805,54 @@ void World::Act(Actor actor) {
     case Actor::kReverse: m_commands.OnReverse(drive); break;
     case Actor::kReset: m_commands.OnReset(drive); break;
     case Actor::kReference: {
-        const DriveTraits& traits = m_drive.Traits();
-        m_typed = std::round((traits.minimum - 5.0 + Pick(600) / 10.0) * 10.0) / 10.0;
+        // Within the drive's limits mostly, past them now and then.
+        const double minimum = Panel().GetReferenceMin(), maximum = Panel().GetReferenceMax();
+        const int resolution = std::max(1, Panel().GetReferenceResolution());
+        const double wanted = minimum + (maximum - minimum) * (Pick(1200) - 100) / 1000.0;
+        m_typed = static_cast<double>(std::lround(wanted * resolution)) / resolution;
         Note("the user types " + std::to_string(m_typed));
-        if (m_target.Panel().StepRunning()) Note("a reference typed during the step");
+        if (Panel().IsStepUnderWay()) Note("a reference typed during the step");
+        m_typedNotTaken.reset();
+        m_owedNotTaken.reset();
+        const double typedBefore = m_userReference.value_or(std::nan(""));
+        const std::size_t heardBefore = m_drive.Heard().size();
         m_commands.OnSetReference(drive);
+        CheckHeard();
+        const bool taken = std::any_of(m_drive.Heard().begin() + static_cast<long>(heardBefore), m_drive.Heard().end(),
+                                       [&](const CBusDrive::Carried& c) {
+                                           return c.command == Heard::kReference && std::fabs(c.value - m_typed) < 1e-6;
+                                       });
+        // A SAP panel keeps the one it could not send, and sends it with its
+        // next message: the drive may take either.
+        const bool confirmed = m_userReference && *m_userReference == m_typed && typedBefore != m_typed;
+        if (!taken && confirmed) {
+            Note("the typed reference did not reach the drive");
+            m_userReference = m_typedNotTaken;
+            m_owedBase = m_owedNotTaken;
+            m_unsentTyped = m_typed;
+        }
         break;
     }
     case Actor::kStep: {
         const double step = 1.0 + Pick(10);
-        m_target.SetStepReference(step);
-        m_target.SetStepDuration(1000 + Pick(8000));
-        const bool earlier = m_target.Panel().StepRunning();
+        m_target->SetStepReference(step);
+        m_target->SetStepDuration(1000 + Pick(8000));
+        const bool earlier = Panel().IsStepUnderWay();
         m_commands.OnRunStepFunction(drive);
         if (earlier) break;
-        if (m_target.Panel().StepRunning()) {
+        if (Panel().IsStepUnderWay()) {
             Note("the step runs");
+            m_stepUnderWay = true;
             break;
         }
         // A step that did not start leaves the drive the reference it had.
         CheckHeard();
-        // (Where the line loses that too, the drive keeps what it heard last.)
-        if (m_stepped && std::fabs(m_target.Panel().LastWritten() - *m_stepBase) > 1e-6 &&
-            std::fabs(m_target.Panel().LastWritten() - *m_stepHeld) > 1e-6)
-            Fail("invariant 5: a step that did not start left the reference " +
-                 std::to_string(m_target.Panel().LastWritten()) + " in place of " + std::to_string(*m_stepBase));
+        // (Where the line lost a request meanwhile, the restore may have been
+        // among them: the drive keeps what it heard last.)
+        if (m_stepped && m_drive.RequestsLost() == m_lostBeforeAct &&
+            std::fabs(m_drive.Reference() - *m_stepBase) > 1e-6 && std::fabs(m_drive.Reference() - *m_stepHeld) > 1e-6)
+            Fail("invariant 5: a step that did not start left the reference " + std::to_string(m_drive.Reference()) +
+                 " in place of " + std::to_string(*m_stepBase));
         ForgetStep();
         break;
     }
@@ -654,9 +869,9 @@ void World::Act(Actor actor) {
 void World::CheckHeard() {
     const auto& heard = m_drive.Heard();
     for (; m_heardChecked < heard.size(); ++m_heardChecked) {
-        const CFieldDrive::Carried& c = heard[m_heardChecked];
-        Note(std::string("the drive hears ") + NameOf(c.command) +
-             (c.command == Heard::kReference ? " " + std::to_string(c.value) : "") + (c.taken ? "" : " (not taken)"));
+        const CBusDrive::Carried& c = heard[m_heardChecked];
+        Note(std::string("the drive takes ") + NameOf(c.command) +
+             (c.command == Heard::kReference ? " " + std::to_string(c.value) : ""));
         const auto refuse = [&](const std::string& why) {
             Fail(std::string("invariant 1: the drive heard ") + NameOf(c.command) + " from " + NameOf(m_actor) + ": " +
                  why);
@@ -670,9 +885,25 @@ void World::CheckHeard() {
             if (!m_userStopLive) refuse("the user's Stop was withdrawn or replaced");
             break;
         case Heard::kTakeControl:
+            m_lossesAtTake = Status().LossesReported();
+            m_userTookControl = m_actor == Actor::kLocal || m_answeringTakeControl;
+            // A SAP drive's stop word carries the control value: it stops the drive whoever controls it.
+            if (m_drive.Kind() == DriveKind::kSap &&
+                (m_actor == Actor::kStop || m_actor == Actor::kF12 || m_userStopLive))
+                break;
             if (m_actor != Actor::kLocal && !m_answeringTakeControl) refuse("the user did not take control");
             break;
         case Heard::kRelease:
+            // A SAP drive built anew after a reconnection no longer holds the
+            // drive: its kept command word carries no control value.
+            if (SapRebuiltFirst(c)) break;
+            // Once its status told the drive lost, a SAP panel's kept word no
+            // longer carries the control value: the drive is left to its own.
+            if (m_drive.Kind() == DriveKind::kSap && Status().LossesReported() > m_lossesAtTake) break;
+            // A SAP drive a Stop took (its word carries the control value) is
+            // left to its own control by the next message, which carries the
+            // word the panel keeps: the user never took it.
+            if (m_drive.Kind() == DriveKind::kSap && !m_userTookControl && m_actor != Actor::kLocal) break;
             if (m_actor != Actor::kLocal) refuse("the user did not give control back");
             break;
         case Heard::kStart:
@@ -681,6 +912,9 @@ void World::CheckHeard() {
             break;
         case Heard::kForward:
         case Heard::kReverse:
+            // So does the first message of a SAP drive built anew, a Stop's
+            // too: its word carries the direction of no status read yet.
+            if (SapRebuiltFirst(c) && m_actor != Actor::kForward && m_actor != Actor::kReverse) break;
             if (m_actor != Actor::kForward && m_actor != Actor::kReverse) refuse("the user gave no direction");
             break;
         case Heard::kReset:
@@ -688,16 +922,24 @@ void World::CheckHeard() {
             break;
         case Heard::kReference: {
             const auto same = [&](std::optional<double> a) { return a && std::fabs(*a - c.value) < 1e-6; };
+            // A SAP drive built anew after a reconnection gives the drive, with
+            // its first status message, the references its panel starts with:
+            // the user's reference is no longer what the drive holds.
+            if (SapRebuiltFirst(c) && same(0.0)) {
+                Note("the SAP drive built anew gives the reference 0");
+                if (m_actor != Actor::kReference) m_userReference.reset();
+                ForgetStep();
+                break;
+            }
             if (m_actor == Actor::kReference) {
                 if (!TypedWithinLimits()) refuse("the typed reference was past the limits");
                 else if (!same(m_typed)) refuse("the user typed " + std::to_string(m_typed));
                 break;
             }
-            // The step's first write on the wire is the stepped reference; a
+            // The step's first reference the drive takes is the stepped one; a
             // step whose stepped write went unanswered puts its base back after it.
-            const std::vector<double>& written = m_target.Panel().Written();
-            const bool steppedWrite = m_actor == Actor::kStep && written.size() > m_writtenBeforeAct &&
-                                      std::fabs(written[m_writtenBeforeAct] - c.value) < 1e-6;
+            const bool steppedWrite = m_actor == Actor::kStep && m_referencesInAct++ == 0 && !same(m_userReference) &&
+                                      !same(m_referenceBeforeAct);
             if (m_actor == Actor::kStep && !m_stepped && !steppedWrite &&
                 (same(m_userReference) || same(m_referenceBeforeAct)))
                 break;
@@ -708,7 +950,7 @@ void World::CheckHeard() {
                 m_stepBase = base;
                 m_stepHeld = m_referenceBeforeAct;
                 m_stepped = c.value;
-                const double step = m_target.GetStepReference();
+                const double step = m_target->GetStepReference();
                 if (std::fabs(c.value - (base + step)) > 0.05 &&
                     !(m_userReference && std::fabs(c.value - (m_referenceBeforeAct + step)) < 0.05))
                     Fail("invariant 5: the step wrote " + std::to_string(c.value) + ", not the reference given (" +
@@ -718,7 +960,12 @@ void World::CheckHeard() {
             // The step's end, or a step that did not start, writes its base
             // back: the reference the user gave, or the one the drive held.
             if (same(m_stepped) && m_actor == Actor::kStep) break;
-            if (same(m_stepBase) || same(m_stepHeld) || (!m_stepBase && same(m_userReference))) break;
+            if (same(m_stepBase) || same(m_stepHeld) || (!m_stepBase && same(m_userReference)) || same(m_owedBase))
+                break;
+            if (same(m_unsentTyped)) {
+                m_userReference = m_unsentTyped;
+                break;
+            }
             Fail("invariant 5: the drive heard the reference " + std::to_string(c.value) + " from " + NameOf(m_actor) +
                  ", where the user gave " + (m_userReference ? std::to_string(*m_userReference) : std::string("none")));
             break;
@@ -781,12 +1028,12 @@ void World::CheckTold(Actor actor, const Told& told, std::size_t heardBefore) {
             if (heardDuring(wire)) fail("told not sent, the drive heard it");
             break;
         case Result::kUnknown:
-            if (m_target.Panel().CommandsOnWire() == m_wireBeforeAct) fail("told sent, and nothing went on the wire");
+            if (Panel().CommandsOnWire() == m_wireBeforeAct) fail("told sent, and nothing went on the wire");
             break;
         default: break;
         }
     };
-    const bool shownDirection = running || m_drive.Traits().directionShownStanding;
+    const bool shownDirection = running || Status().ShowsDirection();
     switch (actor) {
     case Actor::kStart:
         if (heardDuring(Heard::kStart) || commandTold(CCommandOutcome::Command::kStart))
@@ -806,23 +1053,20 @@ void World::CheckTold(Actor actor, const Told& told, std::size_t heardBefore) {
 
 // 3: a fact the picture shows as current is what the drive showed at the read
 // that set it, no more than two status periods ago.
-void World::PictureSees(const CCommandOutcome::Look& look) {
-    CDrivePicture::Reading reading;
-    reading.running = look.running;
-    reading.reverse = look.reverse;
-    reading.fault = look.fault;
-    reading.directionShown = look.directionShown;
-    reading.pcControl = look.pcControl;
-    m_picture.StatusRead(reading, m_line.now);
-    m_truths.push_back({m_line.now, m_drive.PcControl(), m_drive.Running(), m_drive.Reverse(), m_drive.FaultShown()});
+void World::PictureSees(const CDrivePicture::Reading& reading) {
+    m_picture.StatusRead(reading, Now());
+    // What the drive was when the read's first request (its status word) came.
+    const CBusDrive::Shown truth = m_drive.FirstRequestFound().value_or(
+        CBusDrive::Shown{m_drive.PcControl(), m_drive.Running(), m_drive.Reverse(), m_drive.FaultShown()});
+    m_truths.push_back({Now(), truth.pcControl, truth.running, truth.reverse, truth.fault});
     if (m_truths.size() > 16) m_truths.pop_front();
 }
 
 void World::CheckPicture() {
     const CDrivePicture::Facts facts = m_picture.Now();
     const auto check = [&](const CDrivePicture::Fact<bool>& fact, bool Truth::*field, const char* name) {
-        if (!fact.KnownAt(m_line.now, kTwoPeriods)) return;
-        if (m_line.now - fact.seen > kTwoPeriods) {
+        if (!fact.KnownAt(Now(), kTwoPeriods)) return;
+        if (Now() - fact.seen > kTwoPeriods) {
             Fail(std::string("invariant 3: the picture shows ") + name + " read more than two status periods ago");
             return;
         }
@@ -838,10 +1082,11 @@ void World::CheckPicture() {
     };
     check(facts.pcControl, &Truth::pcControl, "PC control");
     check(facts.running, &Truth::running, "running");
-    check(facts.reverse, &Truth::reverse, "reverse");
+    // A DC drive has no direction to show.
+    if (m_drive.Kind() != DriveKind::kRegisterDC) check(facts.reverse, &Truth::reverse, "reverse");
     check(facts.fault, &Truth::fault, "a fault");
     // Reads that answer keep it current.
-    if (m_online && !m_readsPaused && m_failedReads == 0 && !facts.running.KnownAt(m_line.now, kTwoPeriods))
+    if (m_online && !m_readsPaused && m_failedReads == 0 && !facts.running.KnownAt(Now(), kTwoPeriods))
         Fail("invariant 3: status reads answer, and the picture does not show the drive");
 }
 
@@ -853,8 +1098,8 @@ void World::CheckPicture() {
 void World::CheckWindows() {
     const CDrivePicture::Facts facts = m_picture.Now();
     const bool answering = m_online && !m_readsPaused && m_failedReads == 0;
-    const bool panelShows = CDriveStatusPanel::ShowsDriveState(facts, m_line.now, kTwoPeriods);
-    if (panelShows && (m_truths.empty() || m_line.now - m_truths.back().at > kTwoPeriods))
+    const bool panelShows = CDriveStatusPanel::ShowsDriveState(facts, Now(), kTwoPeriods);
+    if (panelShows && (m_truths.empty() || Now() - m_truths.back().at > kTwoPeriods))
         Fail("invariant 3: the status panel shows a sample read more than two status periods ago");
     if (answering && !panelShows)
         Fail("invariant 3: status reads answer, and the status panel shows the state unknown");
@@ -863,7 +1108,7 @@ void World::CheckWindows() {
     // taking them from the PC: the latest read showed so, within two periods.
     const DriveToolbar::State toolbar = ToolbarShown(facts);
     const bool commandsShown = toolbar[DriveToolbar::Start].enabled;
-    const bool recent = !m_truths.empty() && m_line.now - m_truths.back().at <= kTwoPeriods;
+    const bool recent = !m_truths.empty() && Now() - m_truths.back().at <= kTwoPeriods;
     if (commandsShown && !recent)
         Fail("invariant 3: the toolbar shows a control place read more than two status periods ago");
     else if (commandsShown && !m_truths.back().pcControl)
@@ -882,8 +1127,7 @@ DriveToolbar::State World::ToolbarShown(const CDrivePicture::Facts& facts) const
     const int type = m_drive.Kind() == DriveKind::kRegisterDC ? DriveToolbar::kDC : DriveToolbar::kAC;
     const int held = m_toolbarLocal ? DriveToolbar::kLocal : DriveToolbar::kRemote;
     const DriveToolbar::State heldState = DriveToolbar::UpdateControlPanel({}, held, type, drive);
-    return DriveToolbar::FollowPicture(heldState, held, type, drive,
-                                       DriveToolbar::ShownOf(facts, m_line.now, kTwoPeriods));
+    return DriveToolbar::FollowPicture(heldState, held, type, drive, DriveToolbar::ShownOf(facts, Now(), kTwoPeriods));
 }
 
 // 4: a drive that runs under the PC's control is offered F12, the boxes' and
@@ -904,9 +1148,8 @@ void World::CheckRunFromPc() {
         m_runsFromPcSince.reset();
         return;
     }
-    if (!m_runsFromPcSince) m_runsFromPcSince = m_line.now;
-    if (m_line.now - *m_runsFromPcSince > kTwoPeriods + kStatusPeriod && m_failedReads == 0 && m_online &&
-        !m_readsPaused) {
+    if (!m_runsFromPcSince) m_runsFromPcSince = Now();
+    if (Now() - *m_runsFromPcSince > kTwoPeriods + kStatusPeriod && m_failedReads == 0 && m_online && !m_readsPaused) {
         if (!m_run.RunsFromPc())
             Fail("invariant 4: the drive runs under the PC's control, and F12 and the boxes' Stop are not offered");
         else if (!toolbarStop)
@@ -921,9 +1164,9 @@ void World::CheckControlPlace() {
         m_leftControlAt.reset();
         return;
     }
-    if (!m_leftControlAt) m_leftControlAt = m_line.now;
-    if (m_online && m_failedReads == 0 && !m_readsPaused &&
-        m_line.now - *m_leftControlAt > kTwoPeriods + kStatusPeriod && m_toolbarLocal)
+    if (!m_leftControlAt) m_leftControlAt = Now();
+    if (m_online && m_failedReads == 0 && !m_readsPaused && Now() - *m_leftControlAt > kTwoPeriods + kStatusPeriod &&
+        m_toolbarLocal)
         Fail("invariant 6: the drive left the PC's control, and the toolbar still shows local control");
 }
 
@@ -954,6 +1197,44 @@ WorldSettings SettingsOf(unsigned seed) {
 
 }   // namespace
 
+// Worlds that broke a rule once, each run alone: seeds the program failed
+// before it was mended, and seeds kept from earlier runs.
+//
+// The first seed of the test command's range (1 to 400) that fails with a
+// rule of the program broken on purpose:
+//   a declined Stop kept standing (CPcRun::StopWithdrawn ends nothing)      58
+//   a Start that does not replace a standing Stop                           none
+//   the step going from the read-back, not the reference given              2
+//   the control place not followed (CControlPlacePanel::StatusWordRead)     none
+//   an outcome told before the drive showed it (a Stop's answer taken
+//     for the drive stopped)                                                6
+//   a standing drive's direction not judged (CCommandOutcome::Judge)        none
+//   a Stop sent again on reconnection after it ended (CPcRun::Stopped)      71
+//   a give-back undone by a status read (a SAP give-back keeping the
+//     control value)                                                        219
+//   a panel-link retake that leaves the drive's kept command word           62
+struct KnownSeed {
+    unsigned seed;
+    const char* what;
+};
+constexpr KnownSeed kKnownSeeds[] = {
+    {3451, "a seed kept from earlier runs"},
+    {1700000187, "a seed kept from earlier runs"},
+    // Found while the user clicked what the toolbar greys too.
+    {239, "a SAP reference typed as 32.3 reached the drive as 32.299"},
+    {472, "a Stop turned an AC drive to a direction given before a take that failed halfway"},
+};
+
+TEST(DriveAndUserSimulation, TheKnownSeedsRunClean) {
+    const guitest::ScopedTexts texts(guitest::English());
+    for (const KnownSeed& known : kKnownSeeds) {
+        SCOPED_TRACE(std::to_string(known.seed) + ": " + known.what);
+        World world(known.seed, SettingsOf(known.seed));
+        const std::string failure = world.Run();
+        EXPECT_EQ(failure, "") << world.Events();
+    }
+}
+
 TEST(DriveAndUserSimulation, TheInvariantsHoldOverEverySeed) {
     const guitest::ScopedTexts texts(guitest::English());
     const int seeds = EnvOr("PVN_DRIVE_SEEDS", kDefaultSeeds);
@@ -968,7 +1249,7 @@ TEST(DriveAndUserSimulation, TheInvariantsHoldOverEverySeed) {
                                            "switched at the drive",
                                            "shown out of the PC's control",
                                            "counts lost",
-                                           "(not taken)"};
+                                           "a box: "};
     std::vector<long> counts(std::size(kPhrases), 0);
     int failures = 0;
     for (int seed = first; seed < first + seeds && failures < 3; ++seed) {

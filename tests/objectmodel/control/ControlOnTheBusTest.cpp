@@ -490,6 +490,23 @@ TEST_F(ControlOnTheBus, TheSAPPanelsReferenceLimitsKeepTheirFractions) {
     EXPECT_EQ(drive->panel->GetReferenceMin(), -1.5);
 }
 
+// A typed reference reaches the drive in thousandths as typed: the binary
+// error of a decimal fraction (32.3 x 1000 = 32299.99...) never takes a
+// thousandth off; digits past the thousandths are dropped.
+TEST_F(ControlOnTheBus, ASAPReferenceReachesTheDriveInThousandthsAsTyped) {
+    auto drive = Build(kSapNode, Identification(1, 876), "MVR876.ini");
+    CControlPanel& panel = *drive->panel;
+    const struct {
+        const wchar_t* typed;
+        std::int32_t sent;
+    } cases[] = {{L"32.3", 32300}, {L"-32.3", -32300}, {L"4.35", 4350}, {L"1.2349", 1234}, {L"-1.2349", -1234}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.typed).ToUtf8());
+        ASSERT_TRUE(panel.SetReferenceStringValue(c.typed)) << ::testing::PrintToString(Errors());
+        EXPECT_EQ(sap->GivenReference(), c.sent);
+    }
+}
+
 // The drive gives its reference limits in its status answers. Until one came
 // (its first status read failed), a reference has nothing to be held against:
 // it is refused with the word why, and no reference reaches the drive. Once
