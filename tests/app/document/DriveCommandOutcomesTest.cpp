@@ -70,7 +70,7 @@ private:
 TEST_F(DriveCommandsOnSimulator, StopSaysWhatTheDrivesStatusShowsAfterItAndOffersTheStepThatStopsIt) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC, kPanelLink}));
     // A short time-out: a drive gone or garbling is found lost, and found back, soon.
-    StartApp({.timeOutMs = 250});
+    ASSERT_TRUE(StartApp({.timeOutMs = 250}));
     struct Kind {
         WORD node;
         const char* name;
@@ -217,7 +217,7 @@ TEST_F(DriveCommandsOnSimulator, StopSaysWhatTheDrivesStatusShowsAfterItAndOffer
 // control and did not take it, and the toolbar shows it in remote control.
 TEST_F(DriveCommandsOnSimulator, AStartTheDriveDidNotTakeIsToldAndTheToolbarShowsRemoteControl) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
-    StartApp({kRegisterAC, kRegisterAC});
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC}));
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     const SimulatedState drive = StateOf(kRegisterAC);
@@ -277,7 +277,7 @@ class DeclinedStop : public DriveCommandsOnSimulator, public ::testing::WithPara
 TEST_P(DeclinedStop, IsNeverSentAgain) {
     const DeclinedStopRow& row = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartBus({row.kind.node}));
-    StartApp({.firstNode = row.kind.node, .lastNode = row.kind.node, .timeOutMs = 250});
+    ASSERT_TRUE(StartApp({.firstNode = row.kind.node, .lastNode = row.kind.node, .timeOutMs = 250}));
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     const SimulatedState drive = StateOf(row.kind.node);
@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DeclinedStop, ::testing::ValuesIn(kDeclinedStopR
 // shows the direction the drive keeps. A change the drive takes is not told.
 TEST_F(DriveCommandsOnSimulator, ADirectionAStandingDriveDoesNotTakeIsTold) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC, kPanelLink}));
-    StartApp({.timeOutMs = 250});
+    ASSERT_TRUE(StartApp({.timeOutMs = 250}));
     const struct {
         const char* name;
         WORD node;
@@ -397,7 +397,7 @@ TEST_F(DriveCommandsOnSimulator, ADirectionAStandingDriveDoesNotTakeIsTold) {
 // shows Local).
 TEST_F(DriveCommandsOnSimulator, ACommandWordWhoseAnswerIsLostIsNotConfirmedAndJudgedByTheDrivesStatus) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterDC}));
-    StartApp({.firstNode = kRegisterDC, .lastNode = kRegisterDC, .timeOutMs = 250});
+    ASSERT_TRUE(StartApp({.firstNode = kRegisterDC, .lastNode = kRegisterDC, .timeOutMs = 250}));
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     const SimulatedState drive = StateOf(kRegisterDC);
@@ -427,7 +427,7 @@ TEST_F(DriveCommandsOnSimulator, ACommandWordWhoseAnswerIsLostIsNotConfirmedAndJ
 // The user is told that the command was not sent, never that it was.
 TEST_F(DriveCommandsOnSimulator, ACommandRefusedBeforeTheWireIsNeverToldAsSent) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC, kRegisterDC, kSAP, kPanelLink}));
-    StartApp({.timeOutMs = 250});
+    ASSERT_TRUE(StartApp({.timeOutMs = 250}));
     const struct {
         const char* name;
         WORD node;

@@ -18,7 +18,7 @@ bool Near(double a, double b) { return std::fabs(a - b) < 0.01; }
 
 TEST_F(DriveCommandsOnSimulator, EachKindOfDriveFollowsTheCommandsAndThePanelShowsIt) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC, kRegisterDC, kSAP, kPanelLink}));
-    StartApp({});
+    ASSERT_TRUE(StartApp({}));
     m_app->GetSettings()->SetConfirmStart(1);
     m_app->GetSettings()->SetConfirmReferenceChange(1);
     struct Kind {
@@ -85,7 +85,7 @@ TEST_F(DriveCommandsOnSimulator, EachKindOfDriveFollowsTheCommandsAndThePanelSho
 
 TEST_F(DriveCommandsOnSimulator, StartOfAnHvacDriveInAutoTakesHandControlFirst) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kHvac}));
-    StartApp({kHvac, kHvac});
+    ASSERT_TRUE(StartApp({kHvac, kHvac}));
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     const SimulatedState drive = StateOf(kHvac);
@@ -100,7 +100,7 @@ TEST_F(DriveCommandsOnSimulator, StartOfAnHvacDriveInAutoTakesHandControlFirst) 
 
 TEST_F(DriveCommandsOnSimulator, TheStepFunctionStepsTheReferenceAndPutsItBack) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
-    StartApp({kRegisterAC, kRegisterAC});
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC}));
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     const SimulatedState drive = StateOf(kRegisterAC);
@@ -131,7 +131,7 @@ TEST_F(DriveCommandsOnSimulator, TheStepFunctionStepsTheReferenceAndPutsItBack) 
 TEST_F(DriveCommandsOnSimulator, AStepGoesFromAndBackToTheReferenceTheUserGaveAndOneGivenDuringItStands) {
     constexpr DWORD kSeenStep = 2000;   // ms
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC, kRegisterDC, kSAP, kPanelLink}));
-    StartApp({});
+    ASSERT_TRUE(StartApp({}));
     const struct Kind {
         WORD node;
         const char* name;
@@ -204,7 +204,7 @@ TEST_F(DriveCommandsOnSimulator, AStepGoesFromAndBackToTheReferenceTheUserGaveAn
 // against the take, and it stops when the user stops it.
 TEST_F(DriveCommandsOnSimulator, LocalOnASapDriveRunningUnderItsOwnControlLeavesItRunning) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kSAP}));
-    StartApp({kSAP, kSAP});
+    ASSERT_TRUE(StartApp({kSAP, kSAP}));
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     const SimulatedState drive = StateOf(kSAP);
@@ -234,7 +234,7 @@ TEST_F(DriveCommandsOnSimulator, LocalOnASapDriveRunningUnderItsOwnControlLeaves
 // back, and the drive is still given it.
 TEST_F(DriveCommandsOnSimulator, AfterAReconnectionTheReferenceFieldKeepsTheReferenceTheUserGave) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kSAP, kPanelLink}));
-    StartApp({});
+    ASSERT_TRUE(StartApp({}));
     const struct {
         WORD node;
         const char* name;

@@ -157,7 +157,7 @@ protected:
                 });
         });
         if (HasFatalFailure()) return nullptr;
-        StartApp({node, node}, m_statusRateMs);
+        if (!StartApp({node, node}, m_statusRateMs)) return nullptr;
         CDriveDoc* document = NewOnlineDriveUntilFound();
         if (document && recordingView) document->AddView(&m_view);
         return document;
