@@ -26,7 +26,7 @@ TEST_F(Outages, EachOutageOpensTheReconnectionAndTheUpdatesResumeAfterIt) {
     // More refusals than one status tick has reads: a status-word read gets one.
     constexpr int kBriefRefusals = 12;
     StartBus({kRegisterAC});
-    StartApp({kRegisterAC, kRegisterAC, 150, 2}, 100);
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC, 150, 2}, 100));
     CDriveDoc* document = NewOnlineDrive();
     ASSERT_TRUE(document && document->IsOnline());
     CMainFrame& frame = Frame();
@@ -75,7 +75,7 @@ TEST_F(Outages, EachOutageOpensTheReconnectionAndTheUpdatesResumeAfterIt) {
 // still shown (once the reconnection window shows, it says the drive went).
 TEST_F(Outages, AFailedOperationsBoxShowsUntilTheReconnectionOpens) {
     StartBus({kRegisterAC});
-    StartApp({kRegisterAC, kRegisterAC, 150, 2}, 100);
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC, 150, 2}, 100));
     CCommunicationFacade::DeclareDriveLost();
     ASSERT_TRUE(CCommunicationFacade::IsDriveLostDeclared());
     ASSERT_FALSE(Frame().Reconnection().IsRunning());

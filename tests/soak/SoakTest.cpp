@@ -796,7 +796,7 @@ TEST_F(Soak, WritesAndReadsStayTrueAndEveryOutageIsNoticedAndRecovered) {
     m_simulator.SetPacing(115200);
     m_simulator.SetEcho(EchoChosen());
     CountTheDrivesWrites();
-    StartApp({kRegisterAC, kRegisterAC, kTimeOutMs, kRetries}, kStatusRateMs);
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC, kTimeOutMs, kRetries}, kStatusRateMs));
     CDriveDoc* document = NewOnlineDrive();
     ASSERT_TRUE(document && document->IsOnline()) << "the program told: " << ToldText();
     FollowTree(document->GetParameterSet());
@@ -839,7 +839,7 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
     m_searches = true;
     m_lateRuns = true;
     CountTheDrivesWrites();
-    StartApp({kRegisterAC, kRegisterAC, kTimeOutMs, kRetries}, kStatusRateMs);
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC, kTimeOutMs, kRetries}, kStatusRateMs));
     CDriveDoc* document = NewOnlineDrive();
     ASSERT_TRUE(document && document->IsOnline()) << "the program told: " << ToldText();
     PickTypedParameters(document);

@@ -23,7 +23,7 @@ protected:
     CIOMappingDlg* Open() {
         StartBus({kRegisterAC});
         if (HasFatalFailure()) return nullptr;
-        StartApp({kRegisterAC, kRegisterAC});
+        if (!StartApp({kRegisterAC, kRegisterAC})) return nullptr;
         if (!NewOnlineDriveUntilFound()) return nullptr;
         Frame().RouteCommand(Cmd::ShowIOMappingTable);
         return qobject_cast<CIOMappingDlg*>(Frame().GetIOMappingDlg());

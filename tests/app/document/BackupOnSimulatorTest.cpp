@@ -70,7 +70,7 @@ protected:
             else m_services.Sap(kSAP)->Storage().RemoveFile(kImageKey);
         });
         if (HasFatalFailure()) return nullptr;
-        StartApp({kSAP, kSAP});
+        if (!StartApp({kSAP, kSAP})) return nullptr;
         CDriveDoc* document = NewOnlineDriveUntilFound();
         if (!document) return nullptr;
         TakeLocal(*document);
@@ -88,7 +88,7 @@ protected:
     CDriveDoc* OnlineRegisterDrive() {
         StartBus({kRegisterAC});
         if (HasFatalFailure()) return nullptr;
-        StartApp({kRegisterAC, kRegisterAC});
+        if (!StartApp({kRegisterAC, kRegisterAC})) return nullptr;
         return NewOnlineDriveUntilFound();
     }
     CSAPDriveModel& Sap() { return *m_services.Sap(kSAP); }

@@ -9,7 +9,7 @@ using namespace paramdocs;
 
 TEST_F(ParameterDocuments, AValueTheDriveRefusedInADownloadIsListedAndCorrectedThere) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kSAP}));
-    StartApp({kSAP, kSAP});
+    ASSERT_TRUE(StartApp({kSAP, kSAP}));
     m_app->GetSettings()->SetConfirmChangeValueInOnlineMode(1);
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
@@ -93,7 +93,7 @@ TEST_F(ParameterDocuments, ACorrectionWhoseWriteFailedShowsWhatTheDriveHoldsOrTh
                                return CFunctionTable::Bytes{};
                            });
     });
-    StartApp({kSAP, kSAP});
+    ASSERT_TRUE(StartApp({kSAP, kSAP}));
     m_app->GetSettings()->SetConfirmChangeValueInOnlineMode(1);
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
@@ -143,7 +143,7 @@ TEST_F(ParameterDocuments, TheDownloadDifferencesListEachKindAndItsParameters) {
     constexpr WORD kSample = 4;
     m_services.AddSapDrive(kSample, CSAPDriveModel::Sample());
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
-    StartApp({kSample, kSample});
+    ASSERT_TRUE(StartApp({kSample, kSample}));
     m_app->GetSettings()->SetConfirmChangeValueInOnlineMode(1);
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());

@@ -69,7 +69,7 @@ protected:
         StartBus({kSP});
         if (HasFatalFailure()) return nullptr;
         // Time-outs with room for a starved simulator thread on a busy machine.
-        StartApp({kSP, kSP, 600, 2});
+        if (!StartApp({kSP, kSP, 600, 2})) return nullptr;
         for (int i = 0; i < spares; ++i) m_spareDrives.push_back(BuildDrive());
         EXPECT_TRUE(m_app->CreateOfflineDocument(1, 612, kOfflineFile, false, L"MVR612"));
         m_other = Frame().GetActiveDriveDoc();
@@ -388,7 +388,7 @@ TEST_F(DriveLifetime, AParameterFileThatCannotBeReadLeavesEveryWindowOnTheDrive)
 TEST_F(DriveLifetime, ARefreshQueuedWhenTheBrowsersDocumentClosesIsDropped) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kSP}));
     // A time-out that leaves room for a starved bus thread on a loaded machine.
-    StartApp({kSP, kSP, 1000, 2});
+    ASSERT_TRUE(StartApp({kSP, kSP, 1000, 2}));
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline())
         << (m_prompt->Messages().empty() ? std::string() : m_prompt->Messages().back().ToUtf8());

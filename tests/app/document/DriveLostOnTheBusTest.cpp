@@ -103,7 +103,7 @@ TEST_F(DriveLostOnTheBus, ADriveThatOnlyGarblesOrOnlyAnswersLateIsLostAndTheUser
         {"650-1,000 ms late at random", LateAtRandom(), LineFault::kLate},
     };
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
-    StartApp({kRegisterAC, kRegisterAC, 500, 1});
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC, 500, 1}));
     const auto said = [](LineFault fault) {
         switch (fault) {
         case LineFault::kGarbled: return AppTexts::Load(ShellText::kLostAnswersGarbled);
@@ -153,7 +153,7 @@ TEST_F(DriveLostOnTheBus, ADriveThatOnlyGarblesOrOnlyAnswersLateIsLostAndTheUser
 // after, its drive read as before.
 TEST_F(DriveLostOnTheBus, SearchingEmptyAddressesForASecondDriveLeavesTheFirstOnline) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
-    StartApp({kRegisterAC, kRegisterAC, static_cast<int>(simbus::kAnswerTimeOutMs), 1});
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC, static_cast<int>(simbus::kAnswerTimeOutMs), 1}));
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     CMainFrame& frame = Frame();
@@ -187,7 +187,7 @@ TEST_F(DriveLostOnTheBus, ASearchOfThirtyEmptyAddressesUnderPassingFaultsLeavesT
     constexpr int kTimeOutMs = 600;
     constexpr int kScale = kTimeOutMs / 300;
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
-    StartApp({kRegisterAC, kRegisterAC, kTimeOutMs, 2});
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC, kTimeOutMs, 2}));
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kFrequency) != "-"; }));
@@ -241,7 +241,7 @@ TEST_F(DriveLostOnTheBus, ASearchOfThirtyEmptyAddressesUnderPassingFaultsLeavesT
 TEST_F(DriveLostOnTheBus, AFileDownloadIntoADriveThatGoesEndsSoonAndTellsTheRestInOneLine) {
     constexpr unsigned kAttempts = 2;
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
-    StartApp({kRegisterAC, kRegisterAC, 500, static_cast<int>(kAttempts)});
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC, 500, static_cast<int>(kAttempts)}));
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     std::atomic<unsigned> arrived{0}, afterGone{0};

@@ -44,7 +44,7 @@ protected:
             }
         });
         if (HasFatalFailure()) return nullptr;
-        StartApp({kSAP, kSAP});
+        if (!StartApp({kSAP, kSAP})) return nullptr;
         return NewOnlineDriveUntilFound();
     }
     CSAPDriveModel& Sap() { return *m_services.Sap(kSAP); }
@@ -201,7 +201,7 @@ TEST_F(DriveNotices, APollAskedForWhileAQuestionIsOpenDoesNotAskAgain) {
 
 TEST_F(DriveNotices, ANoticePendingWhenTheDriveIsAttachedIsReadFirst) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kSAP}, [this] { m_services.Sap(kSAP)->PostNotice(4003); }));
-    StartApp({kSAP, kSAP});
+    ASSERT_TRUE(StartApp({kSAP, kSAP}));
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     EXPECT_TRUE(guitest::PollUntil([&] { return !Sap().Acknowledgements().empty(); }));
@@ -211,7 +211,7 @@ TEST_F(DriveNotices, ANoticePendingWhenTheDriveIsAttachedIsReadFirst) {
 
 TEST_F(DriveNotices, TwoStructureEventsOfAPanelLinkDriveAskOneQuestion) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kPanelLink}));
-    StartApp({kPanelLink, kPanelLink});
+    ASSERT_TRUE(StartApp({kPanelLink, kPanelLink}));
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     CPanelLinkDriveModel& drive = *m_services.PanelLink(kPanelLink);

@@ -45,7 +45,7 @@ protected:
     CDriveDoc* Online() {
         StartBus({kRegisterAC});
         if (HasFatalFailure()) return nullptr;
-        StartApp({kRegisterAC, kRegisterAC});
+        if (!StartApp({kRegisterAC, kRegisterAC})) return nullptr;
         return NewOnlineDriveUntilFound();
     }
     guitest::TempFolder m_tools;

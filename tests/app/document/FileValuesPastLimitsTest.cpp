@@ -71,7 +71,7 @@ protected:
 
 TEST_P(FileValuesPastLimits, AreNamedBeforeAnythingIsWrittenAndTheUserChoosesTheRestOrNothing) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
-    StartApp({kRegisterAC, kRegisterAC});
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC}));
     const CString path = File(Restore() ? "p612.pvb" : "p612.par");
     ASSERT_NO_FATAL_FAILURE(WriteFile(Restore() ? "p612.pvb" : "p612.par"));
     CDriveDoc* online = NewOnlineDriveUntilFound();

@@ -30,7 +30,8 @@ using GoingOnline = OnlineFixture;
 
 TEST_F(GoingOnline, EachKindOfDriveIsFoundBuiltAndShownOnline) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC, kRegisterDC, kSAP, kPanelLink}));
-    CMainFrame& frame = StartApp({});
+    ASSERT_TRUE(StartApp({}));
+    CMainFrame& frame = Frame();
     const struct {
         WORD node;
         int type;
@@ -74,7 +75,8 @@ TEST_F(GoingOnline, EachKindOfDriveIsFoundBuiltAndShownOnline) {
 
 TEST_F(GoingOnline, TheHolderBlocksEveryOtherDocumentUntilItCloses) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
-    CMainFrame& frame = StartApp({kRegisterAC, kRegisterAC});
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC}));
+    CMainFrame& frame = Frame();
     CDocument* offline = m_app->GetBrowserTemplate()->OpenDocumentFile(nullptr);
     auto* waiting = dynamic_cast<CDriveDoc*>(offline);
     ASSERT_NE(waiting, nullptr);
@@ -105,7 +107,7 @@ TEST_F(GoingOnline, TheHolderBlocksEveryOtherDocumentUntilItCloses) {
 TEST_F(GoingOnline, CancelDuringAScanOfAnEmptyBusEndsWithinOneTimeOut) {
     constexpr int kTimeOutMs = 1000;
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
-    StartApp({100, 200, kTimeOutMs, 1});
+    ASSERT_TRUE(StartApp({100, 200, kTimeOutMs, 1}));
     Clock::time_point cancelled{};
     bool sawBox = false;
     QTimer press;
@@ -132,7 +134,8 @@ TEST_F(GoingOnline, CancelDuringAScanOfAnEmptyBusEndsWithinOneTimeOut) {
 
 TEST_F(GoingOnline, OfflineAndOnlineAgainAskWhetherToDownloadFirst) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
-    CMainFrame& frame = StartApp({kRegisterAC, kRegisterAC});
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC}));
+    CMainFrame& frame = Frame();
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     CTarget* drive = document->GetTarget();
@@ -161,7 +164,8 @@ TEST_F(GoingOnline, OfflineAndOnlineAgainAskWhetherToDownloadFirst) {
 // holds what it took.
 TEST_F(GoingOnline, AChangedValueTheDriveRefusesOnTheWayOnlineIsNamed) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
-    CMainFrame& frame = StartApp({kRegisterAC, kRegisterAC});
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC}));
+    CMainFrame& frame = Frame();
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     frame.RouteCommand(Cmd::OfflineButton);
@@ -197,7 +201,7 @@ TEST_F(GoingOnline, AChangedValueTheDriveRefusesOnTheWayOnlineIsNamed) {
 
 TEST_F(GoingOnline, AForcedOnlineDocumentGoesOnlineOnlyWithItsModelOrWithTheUsersConsent) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC, kRegisterDC}));
-    StartApp({kRegisterAC, kRegisterAC});
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC}));
     const CString file = L"MVR612-231_EUR_400V_Scalar_Industrial_En.par";
     // The drive of the document's model: the document has no version to compare.
     m_prompt->QueueAnswer(pvn::IDYES);
@@ -225,7 +229,7 @@ TEST_F(GoingOnline, AForcedOnlineDocumentGoesOnlineOnlyWithItsModelOrWithTheUser
 
 TEST_F(GoingOnline, ClosingAskWhatTheDriveAndTheChangedValuesNeed) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
-    StartApp({kRegisterAC, kRegisterAC});
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC}));
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     CTarget* drive = document->GetTarget();

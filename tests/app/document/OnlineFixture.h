@@ -104,16 +104,22 @@ protected:
         ASSERT_TRUE(m_simulator.Start(kPort, m_ports.Path(), error)) << error;
     }
 
-    // The program started over the settings, its frame shown.
-    CMainFrame& StartApp(const BusSettingsText& bus, int statusRateMs = 100) {
+    // The program started over the settings, its frame shown. Null, and the
+    // test failed with what the program told, when it did not start: nothing
+    // after it may read through a frame that is not there, so the caller stops
+    // there (ASSERT_TRUE(StartApp(...)), or returns null from a helper).
+    [[nodiscard]] CMainFrame* StartApp(const BusSettingsText& bus, int statusRateMs = 100) {
         m_settings.Write("cpvn2.ini", SettingsFile(bus, statusRateMs, m_workingDirectory) + m_extraSettings);
         auto prompt = std::make_unique<ScriptedPrompt>();
         m_prompt = prompt.get();
         m_app = std::make_unique<CMainApp>(std::move(prompt), m_settings.PathC());
-        EXPECT_TRUE(m_app->InitInstance());
+        if (!m_app->InitInstance() || !m_app->GetMainFrame()) {
+            ADD_FAILURE() << "the program did not start; told:" << Told();
+            return nullptr;
+        }
         guitest::ProcessEvents();
         m_prompt->Clear();
-        return *m_app->GetMainFrame();
+        return m_app->GetMainFrame();
     }
 
     // New Online Drive as the user gives it; the active document afterwards.

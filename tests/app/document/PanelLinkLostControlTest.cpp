@@ -44,7 +44,7 @@ protected:
 TEST_P(PanelLinkLostControl, ADriveSwitchedAtItsSideIsShownToldOnceAndAskedNothingAsThePCs) {
     const Row& row = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartBus({kPanelLink}));
-    StartApp({.firstNode = kPanelLink, .lastNode = kPanelLink}, 100);
+    ASSERT_TRUE(StartApp({.firstNode = kPanelLink, .lastNode = kPanelLink}, 100));
     m_app->GetSettings()->SetConfirmStart(0);
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());

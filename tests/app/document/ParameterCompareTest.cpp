@@ -28,7 +28,7 @@ private:
 
 TEST_F(ParameterDocuments, TheComparisonWithTheDrivesMemoryListsWhatChangedOnTheDrive) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
-    StartApp({kRegisterAC, kRegisterAC});
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC}));
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     Frame().RouteCommand(Cmd::UploadAll);
@@ -73,7 +73,7 @@ TEST_F(ParameterDocuments, TheComparisonWithTheDrivesMemoryListsWhatChangedOnThe
 }
 
 TEST_F(ParameterDocuments, TheComparisonWithAFileTellsWhatItCannotCompare) {
-    StartApp({kRegisterAC, kRegisterAC});
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC}));
     const CString path = File("edited.pvp");
     SaveEditedOfflineDrive(path);
     CDriveDoc* document = NewOfflineDrive(QStringLiteral("MVR612"));

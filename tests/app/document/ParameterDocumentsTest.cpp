@@ -11,7 +11,7 @@ using namespace online;
 using namespace paramdocs;
 
 TEST_F(ParameterDocuments, ANewOfflineDriveEditedSavedAndOpenedAgainKeepsItsValues) {
-    StartApp({kRegisterAC, kRegisterAC});
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC}));
     CDriveDoc* document = NewOfflineDrive(QStringLiteral("MVR612"));
     ASSERT_NE(document, nullptr);
     EXPECT_FALSE(document->IsOnline());
@@ -59,7 +59,7 @@ TEST_F(ParameterDocuments, ANewOfflineDriveEditedSavedAndOpenedAgainKeepsItsValu
 // the question at exit, name it offline, not by the online drive's port.
 TEST_F(ParameterDocuments, AtExitTheOfflineDriveBesideTheOnlineOneIsNamedOffline) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
-    StartApp({kRegisterAC, kRegisterAC});
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC}));
     CDriveDoc* online = NewOnlineDriveUntilFound();
     ASSERT_TRUE(online && online->IsOnline());
     EXPECT_NE(online->GetTitle().Find(L" - Using COM7"), -1) << online->GetTitle().ToUtf8();
@@ -115,7 +115,7 @@ private:
 };
 
 TEST_F(ParameterDocuments, ASaveThatFailsKeepsTheOldFileAndSaysSo) {
-    StartApp({kRegisterAC, kRegisterAC});
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC}));
     ASSERT_TRUE(m_app->CreateOfflineDocument(1, 612, L"MVR612-231_EUR_400V_Scalar_Industrial_En.par", false,
                                              L"MVR612"));
     CDriveDoc* document = Frame().GetActiveDriveDoc();
@@ -197,7 +197,7 @@ std::vector<std::string> SavedShape(const std::string& file) {
 // on a register, a SAP and a panel-link drive.
 TEST_F(ParameterDocuments, ASaveAfterTwoRefreshesHoldsWhatASaveBeforeThemHolds) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC, kSAP, kPanelLink}));
-    StartApp({kRegisterAC, kPanelLink});
+    ASSERT_TRUE(StartApp({kRegisterAC, kPanelLink}));
     const struct Case {
         const char* what;
         WORD node;
@@ -271,7 +271,7 @@ private:
 TEST_F(ParameterDocuments, SaveAsOfASapDriveReadsBehindTheWaitBoxGroupByGroup) {
     constexpr WORD kMvr296 = 5;
     ASSERT_NO_FATAL_FAILURE(StartBus({kMvr296}));
-    StartApp({kMvr296, kMvr296});
+    ASSERT_TRUE(StartApp({kMvr296, kMvr296}));
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline() && document->GetTarget()->IsSAPDrive());
     auto* root = dynamic_cast<CParameterGroup*>(document->GetParameterSet());

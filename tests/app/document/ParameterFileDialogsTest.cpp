@@ -40,7 +40,7 @@ FileChoice AskedFile(const ScriptedPrompt& prompt) {
 
 TEST_F(ParameterDocuments, SaveAsOffersTheDrivesNameOrTheDocumentsOwnFile) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
-    StartApp({kRegisterAC, kRegisterAC});
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC}));
     CDriveDoc* online = NewOnlineDriveUntilFound();
     ASSERT_TRUE(online && online->IsOnline());
     EXPECT_NE(online->GetTitle().Find(AppTexts::Load(kUsingCom)), -1) << "the title names the port";
@@ -63,7 +63,7 @@ TEST_F(ParameterDocuments, SaveAsOffersTheDrivesNameOrTheDocumentsOwnFile) {
 }
 
 TEST_F(ParameterDocuments, OpenAndCompareListTheLibrarysParameterFilesAfterTheirOwnFilters) {
-    StartApp({kRegisterAC, kRegisterAC});
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC}));
     CDriveDoc* document = NewOfflineDrive(QStringLiteral("MVR612"));
     ASSERT_NE(document, nullptr);
 
@@ -94,7 +94,7 @@ TEST_F(ParameterDocuments, OpenAndCompareListTheLibrarysParameterFilesAfterTheir
 
 TEST_F(ParameterDocuments, ADriveInLocalControlRefusesOpenInBrowserBeforeAnythingIsAsked) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
-    StartApp({kRegisterAC, kRegisterAC});
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC}));
     CDriveDoc* online = NewOnlineDriveUntilFound();
     ASSERT_TRUE(online && online->IsOnline());
     Frame().RouteCommand(Cmd::LocalMode);

@@ -26,7 +26,7 @@ protected:
     CDriveDoc* OnlineWithBackup() {
         StartBus({kPanelLink});
         if (HasFatalFailure()) return nullptr;
-        StartApp({kPanelLink, kPanelLink});
+        if (!StartApp({kPanelLink, kPanelLink})) return nullptr;
         CDriveDoc* document = NewOnlineDriveUntilFound();
         CString error;
         if (!document || !document->IsOnline() || !CDriveDoc::UploadAllParameters(document->GetParameterSet()) ||
@@ -40,7 +40,7 @@ protected:
 
 TEST_F(ParameterDocuments, ALargeDrivesBackupGoesInAsFarAsTheUserChooses) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kPanelLink}));
-    StartApp({kPanelLink, kPanelLink});
+    ASSERT_TRUE(StartApp({kPanelLink, kPanelLink}));
     m_app->GetSettings()->SetConfirmFileLoadOnline(0);
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
@@ -167,7 +167,7 @@ TEST_F(LargeDriveBackup, ALargeDrivesBackupWhoseCheckFailsSaysSoInOneBox) {
 TEST_F(ParameterDocuments, ARestoreWritesABackupOfTheDrivesFamilyOnly) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
     m_simulator.AddDrive(kUnknownModel, 1, CRegisterMapLoader::BuiltIn(1, 999));
-    StartApp({kRegisterAC, kRegisterAC});
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC}));
     const CString backup = File("drive.pvb");
     SaveEditedOfflineDrive(backup);
     // An empty backup, and one cut off inside a line (its partial download not agreed).

@@ -53,7 +53,7 @@ protected:
     CDriveDoc* Online() {
         StartBus({kRegisterAC});
         if (HasFatalFailure()) return nullptr;
-        StartApp({kRegisterAC, kRegisterAC, static_cast<int>(simbus::kAnswerTimeOutMs), 1});
+        if (!StartApp({kRegisterAC, kRegisterAC, static_cast<int>(simbus::kAnswerTimeOutMs), 1})) return nullptr;
         // A scan whose one ask the loaded machine held past its time-out finds
         // nothing, and the user asks again.
         return NewOnlineDriveUntilFound();
@@ -467,7 +467,7 @@ TEST_F(Reconnection, TheUserInterfaceNeverWaitsForTheBusWhileTheStatusPanelFollo
     // time-out of 4 s: a UI thread that waited for the bus waits this long.
     constexpr auto kSlowAnswer = std::chrono::milliseconds(3000);
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
-    StartApp({kRegisterAC, kRegisterAC, 4000, 1}, 50);
+    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC, 4000, 1}, 50));
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kFrequency) != "-"; }));

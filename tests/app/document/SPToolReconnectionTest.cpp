@@ -40,7 +40,7 @@ protected:
         // without that trigger it stays there, however long a busy machine takes
         // to bring the drive back and read its state.
         Drive().SetParameterValue(84, 35, 0);
-        StartApp({kModel296, kModel296, 600, 2});
+        if (!StartApp({kModel296, kModel296, 600, 2})) return nullptr;
         m_document = NewOnlineDriveUntilFound();
         if (!m_document) return nullptr;
         Frame().RouteCommand(Cmd::SPTool);

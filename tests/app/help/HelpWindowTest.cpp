@@ -45,12 +45,10 @@ std::string FileName(const QString& path) { return std::filesystem::path(path.to
 class HelpWindow : public ShellFixture {
 protected:
     // The program started with the language's library and its own help window.
-    CMainFrame& StartWithHelpWindow(const char* ini = "[Startup]\nStartInOnlineMode=0\n") {
+    [[nodiscard]] CMainFrame* StartWithHelpWindow(const char* ini = "[Startup]\nStartInOnlineMode=0\n") {
         MakeApp(ini);
         m_app->SetHelpOpener({});
-        EXPECT_TRUE(m_app->InitInstance());
-        guitest::ProcessEvents();
-        return *m_app->GetMainFrame();
+        return Started(m_app->InitInstance());
     }
     static CHelpWindow& Window() { return CHelpWindow::Instance(); }
     static QString Page() { return Window().CurrentPage(); }
@@ -64,7 +62,9 @@ protected:
 };
 
 TEST_F(HelpWindow, F1OpensTheContextTopicInTheProgramsOwnWindow) {
-    CMainFrame& frame = StartWithHelpWindow();
+    CMainFrame* started = StartWithHelpWindow();
+    ASSERT_NE(nullptr, started);
+    CMainFrame& frame = *started;
     frame.WinHelp(CHelpDisplay::kHelpBase + 154);   // F1 in the communication settings
     ASSERT_TRUE(Window().isVisible());
     EXPECT_EQ(Page().toStdString(), std::string(PVN_BIN_DIR) + "/PVN2Help/comm_settings.html");
@@ -88,7 +88,9 @@ TEST_F(HelpWindow, F1OpensTheContextTopicInTheProgramsOwnWindow) {
 // Without a window manager the window has no frame to close it by: its own
 // Close button and Escape close it.
 TEST_F(HelpWindow, CloseAndEscapeCloseTheWindow) {
-    CMainFrame& frame = StartWithHelpWindow();
+    CMainFrame* started = StartWithHelpWindow();
+    ASSERT_NE(nullptr, started);
+    CMainFrame& frame = *started;
     for (const bool escape : {false, true}) {
         frame.RouteCommand(Cmd::HelpFinder);
         ASSERT_TRUE(Window().isVisible());
@@ -107,7 +109,9 @@ TEST_F(HelpWindow, CloseAndEscapeCloseTheWindow) {
 }
 
 TEST_F(HelpWindow, LinksHistoryAndContentsStayInTheWindow) {
-    CMainFrame& frame = StartWithHelpWindow();
+    CMainFrame* started = StartWithHelpWindow();
+    ASSERT_NE(nullptr, started);
+    CMainFrame& frame = *started;
     frame.RouteCommand(Cmd::HelpFinder);
     EXPECT_FALSE(Button("helpBack")->isEnabled());
     Follow("going_online.html");
@@ -142,7 +146,9 @@ TEST_F(HelpWindow, LinksHistoryAndContentsStayInTheWindow) {
 }
 
 TEST_F(HelpWindow, TheGermanLibraryShowsTheGermanFolderAndTheSPToolsPage) {
-    CMainFrame& frame = StartWithHelpWindow("[Startup]\nStartInOnlineMode=0\n[Language]\nResource=pvnger.dll\n");
+    CMainFrame* started = StartWithHelpWindow("[Startup]\nStartInOnlineMode=0\n[Language]\nResource=pvnger.dll\n");
+    ASSERT_NE(nullptr, started);
+    CMainFrame& frame = *started;
     CHelpDisplay(*m_prompt).ShowFileTopic(m_app->GetHelpFilePath() + L"::/html/SeqProg.html");
     EXPECT_EQ(Page().toStdString(), std::string(PVN_BIN_DIR) + "/PVN2HelpGerman/html/SeqProg.html");
     EXPECT_EQ(Window().windowTitle(), QStringLiteral("Parvane 2 Hilfe"));
@@ -156,7 +162,9 @@ TEST_F(HelpWindow, TheGermanLibraryShowsTheGermanFolderAndTheSPToolsPage) {
 }
 
 TEST_F(HelpWindow, F1InAModalDialogOpensAWindowTheDialogDoesNotBlock) {
-    CMainFrame& frame = StartWithHelpWindow();
+    CMainFrame* started = StartWithHelpWindow();
+    ASSERT_NE(nullptr, started);
+    CMainFrame& frame = *started;
     {
         QDialog dialog(&frame);
         bool shown = false;

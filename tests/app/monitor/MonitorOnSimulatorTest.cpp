@@ -90,7 +90,7 @@ protected:
         library.Install(m_simulator, m_services);
         CountReadsOfTheSignals();
         ASSERT_TRUE(m_simulator.Start(kPort, m_ports.Path(), error)) << error;
-        Start("[Startup]\nStartInOnlineMode=0\n");
+        ASSERT_TRUE(Start("[Startup]\nStartInOnlineMode=0\n"));
         CMonitorBrowserServices::SetSignalChooser(&m_chooser);
         GPrintSetup::SetPrompt(&m_printPrompt);
         AttachOnlineDrive();

@@ -92,9 +92,10 @@ protected:
         });
     }
     void StartOnTheDrive() {
-        StartBus({kRegisterAC});
+        ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
         RecordFrames();
-        StartApp({.firstNode = kRegisterAC, .lastNode = kRegisterAC, .timeOutMs = kTimeOutMs}, kStatusRateMs);
+        ASSERT_TRUE(
+            StartApp({.firstNode = kRegisterAC, .lastNode = kRegisterAC, .timeOutMs = kTimeOutMs}, kStatusRateMs));
         m_app->GetSettings()->SetConfirmStart(0);
         m_app->GetSettings()->SetConfirmStop(0);
         m_document = NewOnlineDriveUntilFound();
@@ -299,8 +300,8 @@ TEST_F(ControlPlaceFixture, AFaultOverBeforeTheWatchdogIsDueLeavesThePCsControlA
 TEST_F(ControlPlaceFixture, ADriveUnderItsOwnControlWhenItWentIsNotSaidToHaveRunUnderThePCs) {
     constexpr UINT kBackUnderRemoteControl = CDriveReconnection::kBackUnderRemoteControl,
                    kLocalLost = CDriveReconnection::kLocalLost;
-    StartOnTheDrive();
-    TakeControl(true);
+    ASSERT_NO_FATAL_FAILURE(StartOnTheDrive());
+    ASSERT_NO_FATAL_FAILURE(TakeControl(true));
     m_prompt->AnswerFor(AppTexts::Load(kLostRunning), pvn::IDNO);
     for (UINT text : {kBackUnderRemoteControl, kBackLapsingRunning})
         m_prompt->AnswerFor(AppTexts::Load(text), pvn::IDNO);

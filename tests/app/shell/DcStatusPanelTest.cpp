@@ -25,7 +25,7 @@ double Number(const QString& text) { return text.section(QLatin1Char(' '), 0, 0)
 TEST_F(DcStatusPanel, EachValueOfTheRunningDriveStandsUnderItsOwnLabelWithItsUnit) {
     m_extraSettings = "[Language]\nResource=pvnger.dll\n";
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterDC}));
-    StartApp({.firstNode = kRegisterDC, .lastNode = kRegisterDC});
+    ASSERT_TRUE(StartApp({.firstNode = kRegisterDC, .lastNode = kRegisterDC}));
     m_app->GetSettings()->SetConfirmStart(0);
     CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());

@@ -92,7 +92,7 @@ protected:
 
 TEST_F(DriveControls, TheDriveHeldInLocalCanBeStoppedWhateverDocumentIsActive) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
-    StartApp({});
+    ASSERT_TRUE(StartApp({}));
     CDriveDoc* online = NewOnlineDriveUntilFound();
     ASSERT_TRUE(online && online->IsOnline());
     CRegisterDriveControl* drive = m_controls->Register(kRegisterAC);
@@ -160,7 +160,7 @@ TEST_F(DriveControls, TheStatusPanelFollowsAStepOfTheRunningDrive) {
     constexpr int kSlowPanelRateMs = 30000;
     constexpr int kStepMs = 5000;
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
-    StartApp({}, kSlowPanelRateMs);
+    ASSERT_TRUE(StartApp({}, kSlowPanelRateMs));
     CDriveDoc* online = NewOnlineDriveUntilFound();
     ASSERT_TRUE(online && online->IsOnline());
     CRegisterDriveControl* drive = m_controls->Register(kRegisterAC);

@@ -63,7 +63,9 @@ struct DetachedAtEnd {
 } // namespace
 
 TEST_F(DriveStatusPanel, ShowsTheSamplesOfTheStatusThread) {
-    CMainFrame& frame = Start();
+    CMainFrame* started = Start();
+    ASSERT_NE(nullptr, started);
+    CMainFrame& frame = *started;
     CDriveStatusPanel& panel = *frame.GetStatusPanel();
     EXPECT_FALSE(panel.IsAdvancedStatusEnabled()) << "the frame hides the advanced part at creation";
     PanelDrive drive;
@@ -106,7 +108,9 @@ TEST_F(DriveStatusPanel, ShowsTheSamplesOfTheStatusThread) {
 // sample shows the drive again, a disabled panel none until it is enabled (a
 // sample read before it was disabled may still come).
 TEST_F(DriveStatusPanel, AStatusNotKnownShowsNoValueOfTheDriveAsCurrent) {
-    CMainFrame& frame = Start();
+    CMainFrame* started = Start();
+    ASSERT_NE(nullptr, started);
+    CMainFrame& frame = *started;
     CDriveStatusPanel& panel = *frame.GetStatusPanel();
     PanelDrive drive;
     const DetachedAtEnd detached{panel};
@@ -162,7 +166,9 @@ TEST_F(DriveStatusPanel, AStatusNotKnownShowsNoValueOfTheDriveAsCurrent) {
 // than the last sample (it stopped meanwhile) does not bring that sample back
 // as the drive's; the state stays not known until the read's own sample comes.
 TEST_F(DriveStatusPanel, AReadThatShowsTheDriveChangedDoesNotBringBackTheOldSample) {
-    CMainFrame& frame = Start();
+    CMainFrame* started = Start();
+    ASSERT_NE(nullptr, started);
+    CMainFrame& frame = *started;
     CDriveStatusPanel& panel = *frame.GetStatusPanel();
     PanelDrive drive;
     const DetachedAtEnd detached{panel};
@@ -190,7 +196,9 @@ TEST_F(DriveStatusPanel, AReadThatShowsTheDriveChangedDoesNotBringBackTheOldSamp
 // and a second, the panel shows the state not known; once reads come again,
 // with nothing new to report, the last sample shows again.
 TEST_F(DriveStatusPanel, ReadsThatStopWithoutAWordAgeOutOfThePanel) {
-    CMainFrame& frame = Start();
+    CMainFrame* started = Start();
+    ASSERT_NE(nullptr, started);
+    CMainFrame& frame = *started;
     CDriveStatusPanel& panel = *frame.GetStatusPanel();
     PanelDrive drive;
     const DetachedAtEnd detached{panel};

@@ -77,7 +77,8 @@ protected:
 
     CDriveDoc* Online(WORD node = kRegisterAC) {
         StartBus({node});
-        StartApp({node, node});
+        if (HasFatalFailure()) return nullptr;
+        if (!StartApp({node, node})) return nullptr;
         m_drive = m_controls->Register(node);
         CDriveDoc* document = NewOnlineDriveUntilFound();
         EXPECT_TRUE(document && document->IsOnline());

@@ -55,7 +55,9 @@ TEST_F(MainFrame, ConfirmationsAskExactlyWhenTheirKeyIsSet) {
         all += std::string(row.key) + "=1\n";
         none += std::string(row.key) + "=0\n";
     }
-    CMainFrame& asking = Start(all.c_str());
+    CMainFrame* startedAsking = Start(all.c_str());
+    ASSERT_NE(nullptr, startedAsking);
+    CMainFrame& asking = *startedAsking;
     for (const auto& row : table) {
         for (int answer : {pvn::IDYES, pvn::IDNO}) {
             m_prompt->Clear();
@@ -71,14 +73,18 @@ TEST_F(MainFrame, ConfirmationsAskExactlyWhenTheirKeyIsSet) {
     EXPECT_TRUE(m_prompt->Entries().empty());
 
     m_app.reset();
-    CMainFrame& silent = Start(none.c_str());
+    CMainFrame* startedSilent = Start(none.c_str());
+    ASSERT_NE(nullptr, startedSilent);
+    CMainFrame& silent = *startedSilent;
     m_prompt->Clear();
     for (const auto& row : table) EXPECT_TRUE(silent.ConfirmAction(row.id)) << row.key;
     EXPECT_TRUE(m_prompt->Entries().empty());
 }
 
 TEST_F(MainFrame, ReportedErrorsShowWarningsThenErrorsAndOnlyOneReportAtATime) {
-    CMainFrame& frame = Start();
+    CMainFrame* started = Start();
+    ASSERT_NE(nullptr, started);
+    CMainFrame& frame = *started;
     m_prompt->Clear();
     CErrorStorage::AddWarning(L"warning 1");
     CErrorStorage::AddWarning(L"warning 2");
@@ -110,7 +116,9 @@ TEST_F(MainFrame, ReportedErrorsShowWarningsThenErrorsAndOnlyOneReportAtATime) {
 }
 
 TEST_F(MainFrame, StatusBarStatesSetFromAnyThreadReachThePanes) {
-    CMainFrame& frame = Start();
+    CMainFrame* started = Start();
+    ASSERT_NE(nullptr, started);
+    CMainFrame& frame = *started;
     CIconStatusBar* bar = frame.GetStatusBar();
     EXPECT_EQ(bar->PaneText(CIconStatusBar::kDrivePane), "Drive N/A");
     EXPECT_EQ(bar->PaneText(CIconStatusBar::kConnectionPane), "Connection N/A");
@@ -131,7 +139,7 @@ TEST_F(MainFrame, StatusBarStatesSetFromAnyThreadReachThePanes) {
 }
 
 TEST_F(MainFrame, DriveNoticesAskOnceWhileTheQuestionIsOpen) {
-    Start();
+    ASSERT_TRUE(Start());
     m_prompt->Clear();
     m_prompt->QueueAnswer(pvn::IDNO);
     m_prompt->WhileOpen([](const ScriptedPrompt::Entry&) {
@@ -149,7 +157,9 @@ TEST_F(MainFrame, DriveNoticesAskOnceWhileTheQuestionIsOpen) {
 }
 
 TEST_F(MainFrame, TheReconnectWindowAndTheIOMappingDialogAreNeverTouchedOnceGone) {
-    CMainFrame& frame = Start();
+    CMainFrame* started = Start();
+    ASSERT_NE(nullptr, started);
+    CMainFrame& frame = *started;
     auto* reconnect = new QWidget;
     reconnect->show();
     frame.SetReconnectWindow(reconnect);
@@ -170,7 +180,9 @@ TEST_F(MainFrame, TheReconnectWindowAndTheIOMappingDialogAreNeverTouchedOnceGone
 }
 
 TEST_F(MainFrame, CommandsFollowTheFrameState) {
-    CMainFrame& frame = Start();
+    CMainFrame* started = Start();
+    ASSERT_NE(nullptr, started);
+    CMainFrame& frame = *started;
     CMainFrameBars& bars = frame.Bars();
     frame.UpdateCommandUI();
     EXPECT_TRUE(MenuAction(frame, Cmd::FileNew)->isEnabled());
@@ -208,7 +220,9 @@ TEST_F(MainFrame, CommandsFollowTheFrameState) {
 }
 
 TEST_F(MainFrame, TheMenuFollowsTheActiveWindow) {
-    CMainFrame& frame = Start();
+    CMainFrame* started = Start();
+    ASSERT_NE(nullptr, started);
+    CMainFrame& frame = *started;
     EXPECT_EQ(MenuTitles(frame), (QStringList{"&File", "&View", "&Options", "&Help"}));
     CDocument* document = m_app->GetBrowserTemplate()->OpenDocumentFile(nullptr);
     ASSERT_NE(document, nullptr);
@@ -228,7 +242,9 @@ TEST_F(MainFrame, TheMenuFollowsTheActiveWindow) {
 }
 
 TEST_F(MainFrame, HelpOpensTheTopicOfTheContextOrTheDefaultTopic) {
-    CMainFrame& frame = Start();
+    CMainFrame* started = Start();
+    ASSERT_NE(nullptr, started);
+    CMainFrame& frame = *started;
     frame.RouteCommand(Cmd::Help);
     frame.WinHelp(0x20000 + 180);   // a dialog without a topic of its own
     frame.RouteCommand(Cmd::HelpFinder);
@@ -245,7 +261,9 @@ TEST_F(MainFrame, HelpPrefersTheWorkingDirectoryAndSaysWhenATopicIsMissing) {
     work.Write("PVN2HelpGerman/index.html", "<p>eigene Hilfe</p>");
     const std::string ini = "[Startup]\nStartInOnlineMode=0\n[Language]\nResource=pvnger.dll\n[Environment]\nWorkingDirectory=" +
                             work.Path() + "\n";
-    CMainFrame& frame = Start(ini.c_str());
+    CMainFrame* started = Start(ini.c_str());
+    ASSERT_NE(nullptr, started);
+    CMainFrame& frame = *started;
     frame.WinHelp(0);
     ASSERT_EQ(m_opened.size(), 1u);
     EXPECT_EQ(m_opened[0], work.File("PVN2HelpGerman/index.html"));
@@ -258,7 +276,9 @@ TEST_F(MainFrame, HelpPrefersTheWorkingDirectoryAndSaysWhenATopicIsMissing) {
 }
 
 TEST_F(MainFrame, ClosingTheWindowClosesTheDocuments) {
-    CMainFrame& frame = Start();
+    CMainFrame* started = Start();
+    ASSERT_NE(nullptr, started);
+    CMainFrame& frame = *started;
     CDocument* document = m_app->GetBrowserTemplate()->OpenDocumentFile(nullptr);
     ASSERT_NE(document, nullptr);
     EXPECT_TRUE(frame.close());
@@ -270,7 +290,7 @@ TEST_F(MainFrame, ClosingTheWindowClosesTheDocuments) {
 } // namespace
 
 TEST_F(MainFrame, F1InTheDriveControlDialogsOpensTheirTopics) {
-    Start();
+    ASSERT_TRUE(Start());
     CStepFunctionSettingsDlg step(*m_prompt);
     QTest::keyClick(&step, Qt::Key_F1);
     CIOMappingDlg* mapping = new CIOMappingDlg(nullptr);
@@ -287,7 +307,7 @@ TEST_F(MainFrame, F1InTheDriveControlDialogsOpensTheirTopics) {
 }
 
 TEST_F(MainFrame, F1InTheSettingsDialogsOpensTheirTopics) {
-    Start();
+    ASSERT_TRUE(Start());
     CCommSettingsDlg comm(*m_app->GetSettings(), *m_prompt);
     CConfirmationOptionsDlg confirmation(*m_app->GetSettings());
     CMonitorSettingsDlg monitoring(*m_app->GetSettings(), *m_prompt);
@@ -309,7 +329,9 @@ TEST_F(MainFrame, F1InTheSettingsDialogsOpensTheirTopics) {
 TEST_F(MainFrame, AnOfflineBrowserNamesItsFileOnceSavedUnderANewName) {
     const std::string ini =
         std::string("[Startup]\nStartInOnlineMode=0\n[Environment]\nWorkingDirectory=") + PVN_DRIVES_DIR + "\n";
-    CMainFrame& frame = Start(ini.c_str());
+    CMainFrame* started = Start(ini.c_str());
+    ASSERT_NE(nullptr, started);
+    CMainFrame& frame = *started;
     ASSERT_TRUE(
         m_app->CreateOfflineDocument(1, 612, L"MVR612-231_EUR_400V_Scalar_Industrial_En.par", false, L"MVR612"));
     CDriveDoc* document = frame.GetActiveDriveDoc();

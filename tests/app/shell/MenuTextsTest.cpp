@@ -63,7 +63,9 @@ TEST_F(MenuTexts, KeysAreNamedAsThePlatformNamesThemInTheProgramsLanguage) {
     };
     for (const auto& language : kLanguages) {
         SCOPED_TRACE(language.modifier);
-        CMainFrame& frame = Start(language.ini);
+        CMainFrame* started = Start(language.ini);
+        ASSERT_NE(nullptr, started);
+        CMainFrame& frame = *started;
         for (const Bar& bar : kBars) {
             QMenuBar menuBar;
             CShellMenus::Build(frame, &menuBar, bar.id);
@@ -83,7 +85,9 @@ TEST_F(MenuTexts, KeysAreNamedAsThePlatformNamesThemInTheProgramsLanguage) {
 }
 
 TEST_F(MenuTexts, InGermanEveryItemOfAMenuAndEveryMenuOfABarHasALetterOfItsOwn) {
-    CMainFrame& frame = Start("[Startup]\nStartInOnlineMode=0\n[Language]\nResource=pvnger.dll\n");
+    CMainFrame* started = Start("[Startup]\nStartInOnlineMode=0\n[Language]\nResource=pvnger.dll\n");
+    ASSERT_NE(nullptr, started);
+    CMainFrame& frame = *started;
     frame.showNormal();
     for (const Bar& bar : kBars) {
         QMenuBar menuBar;

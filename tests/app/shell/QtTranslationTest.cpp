@@ -75,10 +75,12 @@ protected:
         ASSERT_TRUE(QFile::exists(QtTranslation::Folder() + QStringLiteral("/qt_de.qm")))
             << "Qt's German translation is missing (Debian's qt6-translations-l10n, installed by scripts/setup)";
     }
-    CMainFrame& StartShown(const char* ini) {
-        CMainFrame& frame = Start(ini);
-        frame.showNormal();
-        frame.resize(1100, 720);
+    // The program started and its frame shown; null when it did not start.
+    [[nodiscard]] CMainFrame* StartShown(const char* ini) {
+        CMainFrame* frame = Start(ini);
+        if (!frame) return nullptr;
+        frame->showNormal();
+        frame->resize(1100, 720);
         guitest::ProcessEvents();
         return frame;
     }
@@ -89,7 +91,9 @@ protected:
 };
 
 TEST_F(QtTexts, AGermanStartShowsQtsDialogsInGerman) {
-    CMainFrame& frame = StartShown(kGerman);
+    CMainFrame* started = StartShown(kGerman);
+    ASSERT_NE(nullptr, started);
+    CMainFrame& frame = *started;
     QtUserPrompt prompt([&frame] { return &frame; });
 
     EXPECT_TRUE(WhileOpen<QMessageBox>(
@@ -134,7 +138,7 @@ TEST_F(QtTexts, AGermanStartShowsQtsDialogsInGerman) {
 }
 
 TEST_F(QtTexts, APlugInsWizardGetsTheSameTexts) {
-    StartShown(kGerman);
+    ASSERT_TRUE(StartShown(kGerman));
     pvn::SharedLibrary plugin;
     ASSERT_TRUE(plugin.Load(std::string(PVN_BIN_DIR) + "/MVR612DefaultWizard.so"));
     auto run = reinterpret_cast<int (*)(CTarget*)>(plugin.Symbol("RunWizard"));
@@ -154,12 +158,12 @@ TEST_F(QtTexts, APlugInsWizardGetsTheSameTexts) {
 }
 
 TEST_F(QtTexts, EnglishStartsKeepQtsEnglishAndTheGermanTextsGoWithTheirLibrary) {
-    StartShown("[Startup]\nStartInOnlineMode=0\n");
+    ASSERT_TRUE(StartShown("[Startup]\nStartInOnlineMode=0\n"));
     EXPECT_EQ(YesText(), QStringLiteral("&Yes"));
     Exit();
     m_app.reset();
 
-    StartShown(kGerman);
+    ASSERT_TRUE(StartShown(kGerman));
     EXPECT_EQ(YesText(), QStringLiteral("&Ja"));
     Exit();
     EXPECT_EQ(YesText(), QStringLiteral("&Yes"));

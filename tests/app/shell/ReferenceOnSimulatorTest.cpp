@@ -93,7 +93,7 @@ bool Near(double a, double b) { return std::fabs(a - b) < 0.01; }
 TEST_F(ReferenceOnSimulator, ATextThatIsNoNumberIsRefusedWithTheLimitsAndNothingIsSent) {
     ASSERT_NO_FATAL_FAILURE(
         StartBus({kRegisterAC, kSAP}, [this] { m_services.Sap(kSAP)->SetReferenceLimits(-1500, 1500); }));
-    StartApp({});
+    ASSERT_TRUE(StartApp({}));
     m_app->GetSettings()->SetConfirmReferenceChange(1);
     struct Kind {
         WORD node;
@@ -139,7 +139,7 @@ TEST_F(ReferenceOnSimulator, ATextThatIsNoNumberIsRefusedWithTheLimitsAndNothing
 // reference read at once (which on a SAP drive has not followed yet and read 0).
 TEST_F(ReferenceOnSimulator, AfterEnterTheFieldKeepsTheReferenceTheUserGave) {
     ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC, kSAP, kPanelLink}));
-    StartApp({});
+    ASSERT_TRUE(StartApp({}));
     struct Kind {
         WORD node;
         const char* name;

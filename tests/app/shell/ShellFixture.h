@@ -61,12 +61,24 @@ protected:
         });
         return *m_app;
     }
-    // Start-up as the program runs it; the frame is there afterwards.
-    CMainFrame& Start(const char* ini = "[Startup]\nStartInOnlineMode=0\n") {
+    // Start-up as the program runs it; the frame is there afterwards. Null, and
+    // the test failed with what the program told, when it did not start: the
+    // caller stops there (ASSERT_TRUE(Start(...))).
+    [[nodiscard]] CMainFrame* Start(const char* ini = "[Startup]\nStartInOnlineMode=0\n") {
         MakeApp(ini);
-        EXPECT_TRUE(m_app->InitInstance());
+        return Started(m_app->InitInstance());
+    }
+    // The frame after InitInstance gave `initialised`; null, and the test
+    // failed with what the program told, when there is none.
+    CMainFrame* Started(bool initialised) {
+        if (!initialised || !m_app->GetMainFrame()) {
+            std::string told;
+            for (const CString& message : m_prompt->Messages()) told += "\n  " + message.ToUtf8();
+            ADD_FAILURE() << "the program did not start; told:" << told;
+            return nullptr;
+        }
         guitest::ProcessEvents();
-        return *m_app->GetMainFrame();
+        return m_app->GetMainFrame();
     }
     // The end of the run: the frame goes, then the exit.
     int Exit() {

@@ -29,7 +29,9 @@ std::string Lines(std::string text) {
 }
 
 TEST_F(StartupAndExit, WithoutASettingsFileTheUserIsToldAndExitWritesTheDefaultsUsed) {
-    CMainFrame& frame = Start(nullptr);
+    CMainFrame* started = Start(nullptr);
+    ASSERT_NE(nullptr, started);
+    CMainFrame& frame = *started;
     ASSERT_EQ(m_prompt->Messages().size(), 1u);
     EXPECT_NE(m_prompt->Messages()[0].Find(L"The Configuration file (cpvn2.ini) for Parvane 2 not found."), -1);
     EXPECT_TRUE(frame.isVisible());
@@ -73,7 +75,9 @@ TEST_F(StartupAndExit, TheDocumentStepsFollowTheStartModeAndTheLaunch) {
 }
 
 TEST_F(StartupAndExit, AGermanStartShowsGermanMenusAndChoosesTheGermanHelp) {
-    CMainFrame& frame = Start("[Startup]\nStartInOnlineMode=0\n[Language]\nResource=PVNGER.DLL\n");
+    CMainFrame* started = Start("[Startup]\nStartInOnlineMode=0\n[Language]\nResource=PVNGER.DLL\n");
+    ASSERT_NE(nullptr, started);
+    CMainFrame& frame = *started;
     QStringList titles;
     for (QAction* menu : frame.menuBar()->actions()) titles << menu->text();
     EXPECT_EQ(titles, (QStringList{"&Datei", "&Ansicht", "&Optionen", "&Hilfe"}));
@@ -122,7 +126,7 @@ TEST_F(StartupAndExit, ALanguageLibraryThatDoesNotLoadStopsTheStart) {
 }
 
 TEST_F(StartupAndExit, TextsStillStoredAtExitAreShownOneBoxEachErrorsFirst) {
-    Start();
+    ASSERT_TRUE(Start());
     CErrorStorage::AddWarning(L"warning one");
     CErrorStorage::AddError(L"error one");
     CErrorStorage::AddError(L"error two");
@@ -134,14 +138,14 @@ TEST_F(StartupAndExit, TextsStillStoredAtExitAreShownOneBoxEachErrorsFirst) {
 }
 
 TEST_F(StartupAndExit, AnEmptyStoreShowsNothingAtExit) {
-    Start();
+    ASSERT_TRUE(Start());
     m_prompt->Clear();
     Exit();
     EXPECT_TRUE(m_prompt->Entries().empty());
 }
 
 TEST_F(StartupAndExit, PrintingSpeaksThroughTheProgramsPromptWhileTheProgramRuns) {
-    Start();
+    ASSERT_TRUE(Start());
     m_prompt->Clear();
     GPrintSetup::Prompt().Tell(L"printer message", pvn::MB_ICONERROR);
     EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{L"printer message"});

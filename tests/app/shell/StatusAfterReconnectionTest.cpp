@@ -80,7 +80,7 @@ protected:
 TEST_P(StatusAfterReconnection, ThePanelShowsTheDrivesStateOnceItsStatusReadsWorkAgain) {
     m_extraSettings = std::string("[Language]\nResource=") + GetParam().language + "\n";
     ASSERT_NO_FATAL_FAILURE(StartBus({Node()}));
-    StartApp({.firstNode = Node(), .lastNode = Node(), .timeOutMs = kTimeOutMs});
+    ASSERT_TRUE(StartApp({.firstNode = Node(), .lastNode = Node(), .timeOutMs = kTimeOutMs}));
     m_app->GetSettings()->SetConfirmStart(0);
     m_document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(m_document && m_document->IsOnline());
@@ -148,7 +148,7 @@ TEST_P(StatusAfterReconnection, ThePanelShowsTheDrivesStateOnceItsStatusReadsWor
 TEST_P(StatusAfterReconnection, AReidentificationAskedWhileTheReconnectionRunsFollowsIt) {
     m_extraSettings = std::string("[Language]\nResource=") + GetParam().language + "\n";
     ASSERT_NO_FATAL_FAILURE(StartBus({Node()}));
-    StartApp({.firstNode = Node(), .lastNode = Node(), .timeOutMs = kTimeOutMs});
+    ASSERT_TRUE(StartApp({.firstNode = Node(), .lastNode = Node(), .timeOutMs = kTimeOutMs}));
     m_document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(m_document && m_document->IsOnline());
     const std::function<bool()> firstOpen = m_document->WatchOpen();

@@ -230,14 +230,15 @@ protected:
         m_workingDirectory = m_library.Path();
         m_extraSettings = "[Confirmations]\nReferenceChange=0\nChangeValueInOnlineMode=0\n";
         StartBus({node});
+        if (HasFatalFailure()) return nullptr;
         m_simulator.SetRequestObserver([this](const std::vector<std::uint8_t>& frame) { m_wire.Observe(frame); });
         m_wire.Watch(node);
-        StartApp({node, node});
+        if (!StartApp({node, node})) return nullptr;
         m_app->GetSettings()->SetConfirmReferenceChange(0);
         m_app->GetSettings()->SetConfirmChangeValueInOnlineMode(0);
         m_node = node;
-        m_document = NewOnlineDrive();
-        return m_document && m_document->IsOnline() ? m_document : nullptr;
+        m_document = NewOnlineDriveUntilFound();
+        return m_document;
     }
     CTarget& Drive() const { return *m_document->GetTarget(); }
 

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -51,6 +50,48 @@ void SaveShot(QWidget& window, const QString& name) {
     if (folder.isEmpty()) return;
     QDir().mkpath(folder);
     window.grab().save(folder + "/" + name + ".png");
+}
+
+// The parameter writes the simulated drive received while this lives; they
+// come on the simulator's thread.
+class DriveWrites {
+public:
+    explicit DriveWrites(CSAPDriveModel& drive) : m_drive(drive) {
+        m_drive.SetWriteObserver([this](const CSAPParameterStore::WriteRecord& write) {
+            const std::lock_guard guard(m_lock);
+            m_writes.push_back(write);
+        });
+    }
+    ~DriveWrites() { m_drive.SetWriteObserver({}); }
+    DriveWrites(const DriveWrites&) = delete;
+    DriveWrites& operator=(const DriveWrites&) = delete;
+
+    std::vector<CSAPParameterStore::WriteRecord> All() const {
+        const std::lock_guard guard(m_lock);
+        return m_writes;
+    }
+    void Clear() {
+        const std::lock_guard guard(m_lock);
+        m_writes.clear();
+    }
+
+private:
+    CSAPDriveModel& m_drive;
+    mutable std::mutex m_lock;
+    std::vector<CSAPParameterStore::WriteRecord> m_writes;
+};
+
+// One value written to the parameter from the write at `from` on: a write whose
+// answer came late may go again, so every copy is the parameter's, with the
+// same value.
+void ExpectOneValueWritten(const std::vector<CSAPParameterStore::WriteRecord>& writes, std::size_t from, BYTE group,
+                           BYTE index) {
+    ASSERT_GT(writes.size(), from) << "the value reached the drive";
+    for (std::size_t i = from; i < writes.size(); ++i) {
+        EXPECT_EQ(group, writes[i].group);
+        EXPECT_EQ(index, writes[i].index);
+        EXPECT_EQ(writes.back().value, writes[i].value);
+    }
 }
 } // namespace
 
@@ -175,16 +216,8 @@ TEST_F(SPCommonDialogsOnSimulator, AValueTypedInADialogReachesTheSimulatedDrive)
 // too; numbers as users type them are written.
 TEST_F(SPCommonDialogsOnSimulator, ATextThatIsNoNumberIsRefusedAndNothingReachesTheDrive) {
     ASSERT_NE(nullptr, Connect(kExtended));
-    std::mutex lock;
-    std::vector<CSAPParameterStore::WriteRecord> writes;
-    m_services.Sap(kExtended)->SetWriteObserver([&](const CSAPParameterStore::WriteRecord& write) {
-        const std::lock_guard guard(lock);
-        writes.push_back(write);
-    });
-    const auto written = [&] {
-        const std::lock_guard guard(lock);
-        return writes;
-    };
+    const DriveWrites writes(*m_services.Sap(kExtended));
+    const auto written = [&] { return writes.All(); };
     CSPCommonSettingsDlg& dialog = m_dialogs.Get(SPCommonDialog::AnalogInputs);
     enum class Outcome { NotANumber, OutsideLimits, Written };
     struct Case {
@@ -233,14 +266,7 @@ TEST_F(SPCommonDialogsOnSimulator, ATextThatIsNoNumberIsRefusedAndNothingReaches
         case Outcome::Written:
             EXPECT_THAT(m_prompt.boxes, IsEmpty());
             EXPECT_EQ(CString(c.shown), filter->GetStringValue());
-            // A write whose answer came late may go again: every copy is 13.03's.
-            const std::vector<CSAPParameterStore::WriteRecord> now = written();
-            ASSERT_GT(now.size(), writesBefore);
-            for (std::size_t i = writesBefore; i < now.size(); ++i) {
-                EXPECT_EQ(13, now[i].group);
-                EXPECT_EQ(3, now[i].index);
-                EXPECT_EQ(now.back().value, now[i].value);
-            }
+            ExpectOneValueWritten(written(), writesBefore, 13, 3);
             continue;
         }
         EXPECT_EQ(before, filter->GetStringValue());
@@ -248,7 +274,6 @@ TEST_F(SPCommonDialogsOnSimulator, ATextThatIsNoNumberIsRefusedAndNothingReaches
         EXPECT_EQ(pvn::MB_ICONWARNING, m_prompt.boxes[0].icon);
     }
     EXPECT_THAT(m_prompt.warnings, IsEmpty());
-    m_services.Sap(kExtended)->SetWriteObserver({});
 }
 
 TEST_F(SPCommonDialogsOnSimulator, AllGroupsPrintToPdfUnderTheirTitles) {
@@ -279,8 +304,7 @@ TEST_F(SPCommonDialogsOnSimulator, AllGroupsPrintToPdfUnderTheirTitles) {
 // corrected value is written and "Close" closes.
 TEST_F(SPCommonDialogsOnSimulator, TheRampDialogKeepsARefusedValueForCorrectionAndStaysInFront) {
     ASSERT_NE(nullptr, Connect(kEightStates));
-    std::atomic<int> writes{0};
-    m_services.Sap(kEightStates)->SetWriteObserver([&](const CSAPParameterStore::WriteRecord&) { ++writes; });
+    DriveWrites writes(*m_services.Sap(kEightStates));
     QtUserPrompt qtPrompt;
     CSPUserPrompt prompt(qtPrompt);
     CSPCommonSettingsDialogs dialogs{m_tool, prompt};
@@ -332,7 +356,7 @@ TEST_F(SPCommonDialogsOnSimulator, TheRampDialogKeepsARefusedValueForCorrectionA
         if (then == Then::Closed) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000)) << "the click on Close closes";
             EXPECT_EQ(Q(dialog.GetParameter(kAccelerationTime)->GetStringValue()), before) << "unstored";
-            EXPECT_EQ(writes, 0) << "nothing reached the drive";
+            EXPECT_THAT(writes.All(), IsEmpty()) << "nothing reached the drive";
             dialog.DestroyWindow();
             continue;
         }
@@ -341,14 +365,14 @@ TEST_F(SPCommonDialogsOnSimulator, TheRampDialogKeepsARefusedValueForCorrectionA
         EXPECT_TRUE(window->isVisible()) << "the dialog stays open";
         EXPECT_EQ(edit.text(), QStringLiteral("5000"));
         EXPECT_EQ(edit.selectedText(), QStringLiteral("5000")) << "selected for correction";
-        EXPECT_EQ(writes, 0) << "nothing reached the drive";
+        EXPECT_THAT(writes.All(), IsEmpty()) << "nothing reached the drive";
         if (then != Then::Correct) {
             if (then == Then::Escape) QTest::keyClick(&edit, Qt::Key_Escape);
             else QTest::mouseClick(window->CloseButton(), Qt::LeftButton);
             EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000)) << "told once, it closes";
             EXPECT_EQ(boxes, 1) << "without a second box";
             EXPECT_EQ(Q(dialog.GetParameter(kAccelerationTime)->GetStringValue()), before) << "unstored";
-            EXPECT_EQ(writes, 0) << "nothing reached the drive";
+            EXPECT_THAT(writes.All(), IsEmpty()) << "nothing reached the drive";
             dialog.DestroyWindow();
             continue;
         }
@@ -358,10 +382,9 @@ TEST_F(SPCommonDialogsOnSimulator, TheRampDialogKeepsARefusedValueForCorrectionA
         EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000)) << "a corrected value closes";
         EXPECT_EQ(boxes, 1);
         EXPECT_EQ(Q(dialog.GetParameter(kAccelerationTime)->GetStringValue()), corrected);
-        EXPECT_EQ(writes, 1);
-        writes = 0;
+        ExpectOneValueWritten(writes.All(), 0, 22, 2);
+        writes.Clear();
         dialog.DestroyWindow();
     }
-    m_services.Sap(kEightStates)->SetWriteObserver({});
     dialogs.SetTarget(nullptr);
 }

@@ -11,15 +11,14 @@
 #include <cstring>
 #include <fstream>
 
+#include "BuildDriveOnBus.h"
 #include "CBusSettings.h"
 #include "CCommunicationFacade.h"
-#include "CDriveBuilder.h"
 #include "CDriveInfo.h"
 #include "CDriveLibrary.h"
 #include "CErrorStorage.h"
 #include "CSAPDriveModel.h"
 #include "CTarget.h"
-#include "CTargetDirector.h"
 #include "CTempPortsFolder.h"
 #include "CWizardLibrary.h"
 #include "IWizardPrompt.h"
@@ -237,18 +236,13 @@ std::map<std::string, std::string> CWizardHost::VersionRecord(const std::string&
 }
 
 std::unique_ptr<CTarget> CWizardHost::BuildDrive(WORD node, std::string& error) {
-    CDriveBuilder builder(CString::FromUtf8(m_folder.string()));
-    CTargetDirector director(&builder);
-    CBusSettings settings = Settings(node, m_timeOut, m_baud);
-    if (!director.ScanBus(&settings)) {
-        error = "scan: " + director.GetErrorMessage().ToUtf8();
-        return nullptr;
-    }
-    if (!director.Construct()) {
-        error = "construction: " + director.GetErrorMessage().ToUtf8() + builder.GetErrorMessage().ToUtf8();
-        return nullptr;
-    }
-    return std::unique_ptr<CTarget>(builder.GetTarget());
+    // A scan asks the node once: on a busy machine the simulator's answer may
+    // come past the time-out and the scan finds nothing, so scan and
+    // construction are repeated for a while, as the user would ask again.
+    std::unique_ptr<CTarget> drive =
+        BuildDriveOnBus(CString::FromUtf8(m_folder.string()), Settings(node, m_timeOut, m_baud), error);
+    if (!drive) error = "no scan found and built the drive at node " + std::to_string(node) + ": " + error;
+    return drive;
 }
 
 CWizardHost::Outcome CWizardHost::Run(const std::filesystem::path& plugin, const Script& script,

@@ -78,7 +78,8 @@ public:
     // default), so that the frame gaps the bus waits are the line's when the
     // simulator paces its answers at a rate of its own.
     void SetBusBaudRate(DWORD baud) { m_baud = baud; }
-    // Scans the node and builds its drive as the program does; null with the error.
+    // Scans the node and builds its drive as the program does, scanning again
+    // for a while when a scan found nothing; null with the last error.
     std::unique_ptr<CTarget> BuildDrive(WORD node, std::string& error);
 
     // Runs the drive's wizard through the object model's loader; the script works

@@ -17,9 +17,13 @@
 // while the first turned the page, stamped then by the window system, reaches
 // the page only once it has been live for the double-click time (set short
 // for this); it was made before the page was seen and acts on nothing.
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -195,6 +199,22 @@ inline const std::vector<Way> kToTheWindowAndLate = {
     {Second::ReturnToTheWindow, "double Return to the window", kSeenAfter},
     {Second::LateReturn, "double Return handled late", kLateSeenAfter},
 };
+
+// A way's name as a test's parameter name: its words joined, each capitalised.
+inline std::string WayName(const ::testing::TestParamInfo<Way>& info) {
+    std::string name;
+    bool capital = true;
+    for (const char* c = info.param.name; *c; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c))) {
+            capital = true;
+            continue;
+        }
+        name += capital ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        capital = false;
+    }
+    return name;
+}
+inline void PrintTo(const Way& way, std::ostream* out) { *out << way.name; }
 
 // Each way of pressing twice, in two runs one after the other (the second
 // meets every page read once already): Proceed, Next to the last page, Back to

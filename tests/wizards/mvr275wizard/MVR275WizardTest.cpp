@@ -321,18 +321,26 @@ doubleinput::RunPlan EverySection() {
 // second press, 120 ms after the first, comes on the page that came, which the
 // user has not seen yet, also when that page was read before and comes live at
 // once; nothing of it is written.
-TEST_F(MVR275Wizard, ADoubleClickOrADoubleReturnTurnsOnePageAndWritesNothingAfter) {
-    EXPECT_EQ(std::vector<std::string>{},
-              doubleinput::TryEveryTurn(host(), drive(), EverySection(), doubleinput::kClickAndReturn));
+// Each way a test of its own: a whole run pressed twice, twice over, takes minutes
+// on a busy machine.
+class MVR275WizardDoublePress : public MVR275Wizard, public ::testing::WithParamInterface<doubleinput::Way> {};
+
+TEST_P(MVR275WizardDoublePress, ADoubleClickOrADoubleReturnTurnsOnePageAndWritesNothingAfter) {
+    EXPECT_EQ(std::vector<std::string>{}, doubleinput::TryEveryTurn(host(), drive(), EverySection(), {GetParam()}));
 }
+INSTANTIATE_TEST_SUITE_P(Ways, MVR275WizardDoublePress, ::testing::ValuesIn(doubleinput::kClickAndReturn),
+                         doubleinput::WayName);
 
 // The second Return reaches the window itself, or comes made during the turn
 // and handled late, by a busy user-interface thread, once the page has been live
 // for the double-click time: it acts on nothing either.
-TEST_F(MVR275Wizard, ASecondReturnToTheWindowOrHandledLateTurnsNoPage) {
-    EXPECT_EQ(std::vector<std::string>{},
-              doubleinput::TryEveryTurn(host(), drive(), EverySection(), doubleinput::kToTheWindowAndLate));
+class MVR275WizardSecondReturn : public MVR275Wizard, public ::testing::WithParamInterface<doubleinput::Way> {};
+
+TEST_P(MVR275WizardSecondReturn, ASecondReturnToTheWindowOrHandledLateTurnsNoPage) {
+    EXPECT_EQ(std::vector<std::string>{}, doubleinput::TryEveryTurn(host(), drive(), EverySection(), {GetParam()}));
 }
+INSTANTIATE_TEST_SUITE_P(Ways, MVR275WizardSecondReturn, ::testing::ValuesIn(doubleinput::kToTheWindowAndLate),
+                         doubleinput::WayName);
 
 // A row a choice greys holds nothing on this model's pages either: its one
 // group of three relays, its low-noise page without 26.01, and the constant

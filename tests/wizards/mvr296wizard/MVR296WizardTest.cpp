@@ -431,18 +431,26 @@ doubleinput::RunPlan EverySection() {
 // the second press comes on the page that came, which the user has not seen
 // yet, also when that page was read before and comes live at once; nothing of
 // it is written.
-TEST_F(EnglishBuild, ADoubleClickOrADoubleReturnTurnsOnePageAndWritesNothingAfter) {
-    EXPECT_EQ(std::vector<std::string>{},
-              doubleinput::TryEveryTurn(host(), drive(), EverySection(), doubleinput::kClickAndReturn));
+// Each way a test of its own: a whole run pressed twice, twice over, takes minutes
+// on a busy machine.
+class EnglishBuildDoublePress : public EnglishBuild, public ::testing::WithParamInterface<doubleinput::Way> {};
+
+TEST_P(EnglishBuildDoublePress, ADoubleClickOrADoubleReturnTurnsOnePageAndWritesNothingAfter) {
+    EXPECT_EQ(std::vector<std::string>{}, doubleinput::TryEveryTurn(host(), drive(), EverySection(), {GetParam()}));
 }
+INSTANTIATE_TEST_SUITE_P(Ways, EnglishBuildDoublePress, ::testing::ValuesIn(doubleinput::kClickAndReturn),
+                         doubleinput::WayName);
 
 // The second Return reaches the window itself, or comes made during the turn
 // and handled late, by a busy user-interface thread, once the page has been live
 // for the double-click time: it acts on nothing either.
-TEST_F(EnglishBuild, ASecondReturnToTheWindowOrHandledLateTurnsNoPage) {
-    EXPECT_EQ(std::vector<std::string>{},
-              doubleinput::TryEveryTurn(host(), drive(), EverySection(), doubleinput::kToTheWindowAndLate));
+class EnglishBuildSecondReturn : public EnglishBuild, public ::testing::WithParamInterface<doubleinput::Way> {};
+
+TEST_P(EnglishBuildSecondReturn, ASecondReturnToTheWindowOrHandledLateTurnsNoPage) {
+    EXPECT_EQ(std::vector<std::string>{}, doubleinput::TryEveryTurn(host(), drive(), EverySection(), {GetParam()}));
 }
+INSTANTIATE_TEST_SUITE_P(Ways, EnglishBuildSecondReturn, ::testing::ValuesIn(doubleinput::kToTheWindowAndLate),
+                         doubleinput::WayName);
 
 TEST_F(EnglishBuild, ThePIDPagesWriteWhatTheirSourcesUse) {
     host().RunWizard(drive(), [](CSheetDriver& sheet) {
