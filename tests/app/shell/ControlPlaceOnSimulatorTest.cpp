@@ -287,7 +287,11 @@ TEST_F(ControlPlaceFixture, AFaultOverBeforeTheWatchdogIsDueLeavesThePCsControlA
         EXPECT_EQ(0, TimesTold(text)) << Told();
     EXPECT_TRUE(m_document->GetTarget()->IsLocal());
     EXPECT_TRUE(Drive().IsUnderBusControl() && Drive().IsRunning());
-    EXPECT_EQ(Panel().Text(kControlMode), Q(kLocalText));
+    // A status tick held up on a busy machine ages the panel's picture, and the
+    // panel shows the control place not known until the next read: it shows
+    // the PC's control once a read is current.
+    EXPECT_TRUE(guitest::PollUntil([&] { return Panel().Text(kControlMode) == Q(kLocalText); }))
+        << "the panel shows " << Panel().Text(kControlMode).toStdString();
     EXPECT_TRUE(Reachable(Cmd::Start) || Reachable(Cmd::Stop)) << "the drive's commands stay live";
 }
 

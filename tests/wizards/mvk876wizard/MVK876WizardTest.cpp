@@ -774,8 +774,11 @@ TEST_F(MVK876Wizard, PicturesOfThePages) {
 
 // Each list of the guided run in turn fails to read while its page is on show:
 // the list shows no entry, and Next, Back and Apply write nothing the user did
-// not choose. In shares, each a test of its own (failedreads::Share).
-constexpr std::size_t kListShares = 8;
+// not choose. In shares, each a test of its own (failedreads::Share): a list's
+// walk goes through up to sixteen pages, and the first share walks the guided
+// run as well, so sixteen shares of two or three lists each keep every share
+// well away from ctest's limit on a loaded machine.
+constexpr std::size_t kListShares = 16;
 class MVK876WizardLists : public MVK876Wizard, public ::testing::WithParamInterface<std::size_t> {};
 
 TEST_P(MVK876WizardLists, AListWhoseReadFailedWritesNothingTheUserDidNotChoose) {
