@@ -392,6 +392,10 @@ private:
     std::size_t m_lostBeforeAct = 0;
     unsigned m_lossesAtTake = 0;      // the losses the status had told when the drive last took control
     bool m_userTookControl = false;   // the drive's control is the one the user took
+    // A SAP give-back the user gave whose message went out: the panel keeps its
+    // word and sends it with every message after, until a command replaces it,
+    // so the drive may take it late (its request was lost on the way).
+    bool m_sapGiveBackKept = false;
 
     // The oracle: what the user gave and withdrew.
     Actor m_actor = Actor::kNobody;
@@ -698,6 +702,7 @@ void World::BackOnline() {
     ForgetStep();
     m_owedBase.reset();
     m_sapRebuilt = m_drive.Kind() == DriveKind::kSap;
+    m_sapGiveBackKept = false;
     m_lossesAtTake = 0;
     m_stepUnderWay = false;
     const CDriveCommands::Drive back = Drive();
@@ -793,6 +798,9 @@ void World::ActOn(Actor actor) {
         const bool givingBack = Panel().IsLocalMode();
         m_commands.OnLocalMode(drive);
         if (!givingBack || !Panel().IsLocalMode()) m_userStopLive = false;
+        // A give-back sent is kept; a take sent replaces it.
+        if (m_drive.Kind() == DriveKind::kSap && Panel().CommandsOnWire() != m_wireBeforeAct)
+            m_sapGiveBackKept = givingBack;
         break;
     }
     case Actor::kStart: m_commands.OnStart(drive); break;
@@ -859,6 +867,12 @@ void World::ActOn(Actor actor) {
     case Actor::kNobody: break;
     }
     CheckHeard();
+    // A Stop, a Start or a direction the panel sent replaces a kept give-back
+    // with a word that carries the control the drive shows.
+    const bool replacesKeptWord = actor == Actor::kStop || actor == Actor::kF12 || actor == Actor::kStart ||
+                                  actor == Actor::kForward || actor == Actor::kReverse;
+    if (replacesKeptWord && (Panel().CommandsOnWire() != m_wireBeforeAct || m_host.told.stop))
+        m_sapGiveBackKept = false;
     m_actor = Actor::kNobody;
     m_answeringTakeControl = false;
     CheckTold(actor, m_host.told, heardBefore);
@@ -885,6 +899,7 @@ void World::CheckHeard() {
             if (!m_userStopLive) refuse("the user's Stop was withdrawn or replaced");
             break;
         case Heard::kTakeControl:
+            m_sapGiveBackKept = false;
             m_lossesAtTake = Status().LossesReported();
             m_userTookControl = m_actor == Actor::kLocal || m_answeringTakeControl;
             // A SAP drive's stop word carries the control value: it stops the drive whoever controls it.
@@ -904,6 +919,12 @@ void World::CheckHeard() {
             // left to its own control by the next message, which carries the
             // word the panel keeps: the user never took it.
             if (m_drive.Kind() == DriveKind::kSap && !m_userTookControl && m_actor != Actor::kLocal) break;
+            // A SAP give-back the user gave and did not replace reaches the
+            // drive with a later message, where its own message was lost.
+            if (m_sapGiveBackKept) {
+                m_sapGiveBackKept = false;
+                break;
+            }
             if (m_actor != Actor::kLocal) refuse("the user did not give control back");
             break;
         case Heard::kStart:
@@ -1223,6 +1244,7 @@ constexpr KnownSeed kKnownSeeds[] = {
     // Found while the user clicked what the toolbar greys too.
     {239, "a SAP reference typed as 32.3 reached the drive as 32.299"},
     {472, "a Stop turned an AC drive to a direction given before a take that failed halfway"},
+    {1800001431, "a SAP give-back whose message was lost reached the drive with a later status read"},
 };
 
 TEST(DriveAndUserSimulation, TheKnownSeedsRunClean) {
