@@ -392,10 +392,11 @@ private:
     std::size_t m_lostBeforeAct = 0;
     unsigned m_lossesAtTake = 0;      // the losses the status had told when the drive last took control
     bool m_userTookControl = false;   // the drive's control is the one the user took
-    // A SAP give-back the user gave whose message went out: the panel keeps its
-    // word and sends it with every message after, until a command replaces it,
-    // so the drive may take it late (its request was lost on the way).
-    bool m_sapGiveBackKept = false;
+    // A SAP take or give-back the user gave whose message went out (true: a
+    // take): the panel keeps its word and sends it with every message after,
+    // until a command replaces it, so the drive may carry it out late (its own
+    // message was lost on the way, or the drive was gone).
+    std::optional<bool> m_sapKeptControl;
 
     // The oracle: what the user gave and withdrew.
     Actor m_actor = Actor::kNobody;
@@ -702,7 +703,7 @@ void World::BackOnline() {
     ForgetStep();
     m_owedBase.reset();
     m_sapRebuilt = m_drive.Kind() == DriveKind::kSap;
-    m_sapGiveBackKept = false;
+    m_sapKeptControl.reset();
     m_lossesAtTake = 0;
     m_stepUnderWay = false;
     const CDriveCommands::Drive back = Drive();
@@ -741,6 +742,9 @@ void World::UserActs() {
         return;
     }
     if (Roll(0.08)) {
+        // A box opens once the status reads have gone on since the last one:
+        // boxes back to back would pause them past a SAP drive's own watchdog.
+        if (m_readsPaused) return;
         m_boxUntil = Now() + milliseconds(1000 + Pick(6000));
         Note("a wait box opens");
         return;
@@ -798,9 +802,8 @@ void World::ActOn(Actor actor) {
         const bool givingBack = Panel().IsLocalMode();
         m_commands.OnLocalMode(drive);
         if (!givingBack || !Panel().IsLocalMode()) m_userStopLive = false;
-        // A give-back sent is kept; a take sent replaces it.
         if (m_drive.Kind() == DriveKind::kSap && Panel().CommandsOnWire() != m_wireBeforeAct)
-            m_sapGiveBackKept = givingBack;
+            m_sapKeptControl = !givingBack;
         break;
     }
     case Actor::kStart: m_commands.OnStart(drive); break;
@@ -867,12 +870,12 @@ void World::ActOn(Actor actor) {
     case Actor::kNobody: break;
     }
     CheckHeard();
-    // A Stop, a Start or a direction the panel sent replaces a kept give-back
-    // with a word that carries the control the drive shows.
+    // A Stop, a Start or a direction the panel sent replaces a kept take or
+    // give-back with a word that carries the control the drive shows.
     const bool replacesKeptWord = actor == Actor::kStop || actor == Actor::kF12 || actor == Actor::kStart ||
                                   actor == Actor::kForward || actor == Actor::kReverse;
     if (replacesKeptWord && (Panel().CommandsOnWire() != m_wireBeforeAct || m_host.told.stop))
-        m_sapGiveBackKept = false;
+        m_sapKeptControl.reset();
     m_actor = Actor::kNobody;
     m_answeringTakeControl = false;
     CheckTold(actor, m_host.told, heardBefore);
@@ -898,16 +901,21 @@ void World::CheckHeard() {
             }
             if (!m_userStopLive) refuse("the user's Stop was withdrawn or replaced");
             break;
-        case Heard::kTakeControl:
-            m_sapGiveBackKept = false;
+        case Heard::kTakeControl: {
+            // A SAP take the user gave and did not replace reaches the drive
+            // with a later message, where its own message was lost.
+            const bool keptTake = m_sapKeptControl == true;
+            m_sapKeptControl.reset();
             m_lossesAtTake = Status().LossesReported();
-            m_userTookControl = m_actor == Actor::kLocal || m_answeringTakeControl;
+            m_userTookControl = m_actor == Actor::kLocal || m_answeringTakeControl || keptTake;
+            if (keptTake) break;
             // A SAP drive's stop word carries the control value: it stops the drive whoever controls it.
             if (m_drive.Kind() == DriveKind::kSap &&
                 (m_actor == Actor::kStop || m_actor == Actor::kF12 || m_userStopLive))
                 break;
             if (m_actor != Actor::kLocal && !m_answeringTakeControl) refuse("the user did not take control");
             break;
+        }
         case Heard::kRelease:
             // A SAP drive built anew after a reconnection no longer holds the
             // drive: its kept command word carries no control value.
@@ -921,8 +929,8 @@ void World::CheckHeard() {
             if (m_drive.Kind() == DriveKind::kSap && !m_userTookControl && m_actor != Actor::kLocal) break;
             // A SAP give-back the user gave and did not replace reaches the
             // drive with a later message, where its own message was lost.
-            if (m_sapGiveBackKept) {
-                m_sapGiveBackKept = false;
+            if (m_sapKeptControl == false) {
+                m_sapKeptControl.reset();
                 break;
             }
             if (m_actor != Actor::kLocal) refuse("the user did not give control back");
@@ -1245,6 +1253,8 @@ constexpr KnownSeed kKnownSeeds[] = {
     {239, "a SAP reference typed as 32.3 reached the drive as 32.299"},
     {472, "a Stop turned an AC drive to a direction given before a take that failed halfway"},
     {1800001431, "a SAP give-back whose message was lost reached the drive with a later status read"},
+    {2000006463, "a SAP take whose message was lost reached the drive with a later status read"},
+    {1900000939, "two wait boxes back to back paused the status reads past a SAP drive's own watchdog"},
 };
 
 TEST(DriveAndUserSimulation, TheKnownSeedsRunClean) {
