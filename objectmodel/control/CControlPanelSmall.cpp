@@ -378,8 +378,16 @@ bool CControlPanelSmall::SendCommand(int command) {
     } else {
         sent = DownloadCommandWord();
     }
-    if (CCommunicationFacade::FramesSentOnThisThread() != framesBefore) ++m_commandsOnWire;
-    if (sent && (command == kForward || command == kReverse)) m_commandedDirection = command;
+    const bool wentOut = CCommunicationFacade::FramesSentOnThisThread() != framesBefore;
+    if (wentOut) ++m_commandsOnWire;
+    if (command == kForward || command == kReverse) {
+        // A direction the drive took is the one a Stop keeps. One whose write
+        // went out unconfirmed may have been taken, or not: the drive's status
+        // tells, not the direction commanded before it, which would turn a
+        // drive that took this one around.
+        if (sent) m_commandedDirection = command;
+        else if (wentOut) m_commandedDirection = 0;
+    }
     return sent;
 }
 

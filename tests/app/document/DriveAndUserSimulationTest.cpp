@@ -874,8 +874,7 @@ void World::ActOn(Actor actor) {
     // give-back with a word that carries the control the drive shows.
     const bool replacesKeptWord = actor == Actor::kStop || actor == Actor::kF12 || actor == Actor::kStart ||
                                   actor == Actor::kForward || actor == Actor::kReverse;
-    if (replacesKeptWord && (Panel().CommandsOnWire() != m_wireBeforeAct || m_host.told.stop))
-        m_sapKeptControl.reset();
+    if (replacesKeptWord && (Panel().CommandsOnWire() != m_wireBeforeAct || m_host.told.stop)) m_sapKeptControl.reset();
     m_actor = Actor::kNobody;
     m_answeringTakeControl = false;
     CheckTold(actor, m_host.told, heardBefore);
@@ -1255,6 +1254,7 @@ constexpr KnownSeed kKnownSeeds[] = {
     {1800001431, "a SAP give-back whose message was lost reached the drive with a later status read"},
     {2000006463, "a SAP take whose message was lost reached the drive with a later status read"},
     {1900000939, "two wait boxes back to back paused the status reads past a SAP drive's own watchdog"},
+    {2000023244, "a Stop turned an AC drive back to the direction given before one whose answer was lost"},
 };
 
 TEST(DriveAndUserSimulation, TheKnownSeedsRunClean) {
