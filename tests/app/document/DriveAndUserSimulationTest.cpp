@@ -1070,7 +1070,9 @@ void World::CheckTold(Actor actor, const Told& told, std::size_t heardBefore) {
     case Actor::kForward:
     case Actor::kReverse:
         if (m_drive.Kind() == DriveKind::kRegisterDC) break;
-        if (heardDuring(actor == Actor::kForward ? Heard::kForward : Heard::kReverse) || told.command)
+        // A direction that went out is judged, also one a standing drive ignored.
+        if (heardDuring(actor == Actor::kForward ? Heard::kForward : Heard::kReverse) || told.command ||
+            Panel().CommandsOnWire() != m_wireBeforeAct)
             judge(actor == Actor::kForward ? CCommandOutcome::Command::kForward : CCommandOutcome::Command::kReverse,
                   actor == Actor::kForward ? Heard::kForward : Heard::kReverse,
                   !shownDirection || m_drive.Reverse() == (actor == Actor::kReverse));
@@ -1236,7 +1238,7 @@ WorldSettings SettingsOf(unsigned seed) {
 //   the control place not followed (CControlPlacePanel::StatusWordRead)     none
 //   an outcome told before the drive showed it (a Stop's answer taken
 //     for the drive stopped)                                                6
-//   a standing drive's direction not judged (CCommandOutcome::Judge)        none
+//   a standing drive's direction not judged (CCommandOutcome::Judge)        12
 //   a Stop sent again on reconnection after it ended (CPcRun::Stopped)      71
 //   a give-back undone by a status read (a SAP give-back keeping the
 //     control value)                                                        219
