@@ -397,6 +397,9 @@ private:
     // until a command replaces it, so the drive may carry it out late (its own
     // message was lost on the way, or the drive was gone).
     std::optional<bool> m_sapKeptControl;
+    // So a SAP direction the user gave whose message went out: the panel's
+    // Stop words carry it too, until a Start, a take or a give-back replaces it.
+    std::optional<Heard> m_sapKeptDirection;
 
     // The oracle: what the user gave and withdrew.
     Actor m_actor = Actor::kNobody;
@@ -704,6 +707,7 @@ void World::BackOnline() {
     m_owedBase.reset();
     m_sapRebuilt = m_drive.Kind() == DriveKind::kSap;
     m_sapKeptControl.reset();
+    m_sapKeptDirection.reset();
     m_lossesAtTake = 0;
     m_stepUnderWay = false;
     const CDriveCommands::Drive back = Drive();
@@ -812,8 +816,13 @@ void World::ActOn(Actor actor) {
         m_userStopLive = true;
         m_commands.StopNow(drive);
         break;
-    case Actor::kForward: m_commands.OnForward(drive); break;
-    case Actor::kReverse: m_commands.OnReverse(drive); break;
+    case Actor::kForward:
+    case Actor::kReverse:
+        if (actor == Actor::kForward) m_commands.OnForward(drive);
+        else m_commands.OnReverse(drive);
+        if (m_drive.Kind() == DriveKind::kSap && Panel().CommandsOnWire() != m_wireBeforeAct)
+            m_sapKeptDirection = actor == Actor::kForward ? Heard::kForward : Heard::kReverse;
+        break;
     case Actor::kReset: m_commands.OnReset(drive); break;
     case Actor::kReference: {
         // Within the drive's limits mostly, past them now and then.
@@ -875,6 +884,8 @@ void World::ActOn(Actor actor) {
     const bool replacesKeptWord = actor == Actor::kStop || actor == Actor::kF12 || actor == Actor::kStart ||
                                   actor == Actor::kForward || actor == Actor::kReverse;
     if (replacesKeptWord && (Panel().CommandsOnWire() != m_wireBeforeAct || m_host.told.stop)) m_sapKeptControl.reset();
+    const bool takesDirectionShown = actor == Actor::kStart || actor == Actor::kLocal;
+    if (takesDirectionShown && Panel().CommandsOnWire() != m_wireBeforeAct) m_sapKeptDirection.reset();
     m_actor = Actor::kNobody;
     m_answeringTakeControl = false;
     CheckTold(actor, m_host.told, heardBefore);
@@ -943,6 +954,10 @@ void World::CheckHeard() {
             // So does the first message of a SAP drive built anew, a Stop's
             // too: its word carries the direction of no status read yet.
             if (SapRebuiltFirst(c) && m_actor != Actor::kForward && m_actor != Actor::kReverse) break;
+            if (m_sapKeptDirection == c.command) {
+                m_sapKeptDirection.reset();
+                break;
+            }
             if (m_actor != Actor::kForward && m_actor != Actor::kReverse) refuse("the user gave no direction");
             break;
         case Heard::kReset:
@@ -1257,6 +1272,7 @@ constexpr KnownSeed kKnownSeeds[] = {
     {2000006463, "a SAP take whose message was lost reached the drive with a later status read"},
     {1900000939, "two wait boxes back to back paused the status reads past a SAP drive's own watchdog"},
     {2000023244, "a Stop turned an AC drive back to the direction given before one whose answer was lost"},
+    {2000508423, "a SAP direction given while the drive was gone reached it with the reconnection's Stop"},
 };
 
 TEST(DriveAndUserSimulation, TheKnownSeedsRunClean) {
