@@ -264,6 +264,9 @@ TEST_F(SingleWriteTest, ACommandTheDriveClearsGoesOutOnce) {
                 const CCommunicationFacade::CommandWord once;
                 status = CCommunicationFacade::WriteRegister(kSelfClearing, ++written);
             }
+            // A copy taken from the adapter may come before the simulator's
+            // thread has carried the request out.
+            EXPECT_TRUE(WaitFor([&] { return Taken(kSelfClearing, written) > 0; }, std::chrono::seconds(5)));
             EXPECT_EQ(1, Taken(kSelfClearing, written));
             EXPECT_TRUE(status == kOk || status == kNotConfirmed) << status;
             WORD value = 0xFFFF;
