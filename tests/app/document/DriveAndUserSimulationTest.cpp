@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -86,6 +87,17 @@ int EnvOr(const char* name, int fallback) {
     const char* text = std::getenv(name);
     return text && *text ? std::atoi(text) : fallback;
 }
+
+// Seeds run past the range of an int (fresh ranges reach into the billions).
+std::uint64_t SeedOr(const char* name, std::uint64_t fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+// The seed of the world's random streams: the seed itself where it fits in
+// 32 bits (so that a seed written down keeps its world), the high half folded
+// into it above that.
+std::uint32_t StreamSeed(std::uint64_t seed) { return static_cast<std::uint32_t>(seed ^ ((seed >> 32) * 0x9E3779B9u)); }
 
 using Heard = CBusDrive::Command;
 
@@ -239,9 +251,9 @@ struct Truth {
 
 class World {
 public:
-    World(unsigned seed, WorldSettings settings)
+    World(std::uint64_t seed, WorldSettings settings)
         : m_settings(std::move(settings)),
-          m_drive(m_settings.kind, m_settings.faults, seed),
+          m_drive(m_settings.kind, m_settings.faults, StreamSeed(seed)),
           m_bus(m_drive.Line()),
           m_timers([this] { return m_drive.Now(); }),
           m_boxes([this](const CString& text, const CString&, UINT style) {
@@ -250,7 +262,7 @@ public:
           }),
           m_host(*this),
           m_commands(m_host),
-          m_random(seed * 7919u + 1u) {
+          m_random(StreamSeed(seed) * 7919u + 1u) {
         BuildDrive();
     }
     ~World() { m_target.reset(); }
@@ -1215,8 +1227,8 @@ void World::CheckControlPlace() {
         Fail("invariant 6: the drive left the PC's control, and the toolbar still shows local control");
 }
 
-WorldSettings SettingsOf(unsigned seed) {
-    std::mt19937 random(seed);
+WorldSettings SettingsOf(std::uint64_t seed) {
+    std::mt19937 random(StreamSeed(seed));
     const auto chance = [&](double most) { return std::uniform_real_distribution<double>(0.0, most)(random); };
     const auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
     WorldSettings settings;
@@ -1259,7 +1271,7 @@ WorldSettings SettingsOf(unsigned seed) {
 //     control value)                                                        219
 //   a panel-link retake that leaves the drive's kept command word           62
 struct KnownSeed {
-    unsigned seed;
+    std::uint64_t seed;
     const char* what;
 };
 constexpr KnownSeed kKnownSeeds[] = {
@@ -1288,7 +1300,7 @@ TEST(DriveAndUserSimulation, TheKnownSeedsRunClean) {
 TEST(DriveAndUserSimulation, TheInvariantsHoldOverEverySeed) {
     const guitest::ScopedTexts texts(guitest::English());
     const int seeds = EnvOr("PVN_DRIVE_SEEDS", kDefaultSeeds);
-    const int first = EnvOr("PVN_DRIVE_FIRST_SEED", 1);
+    const std::uint64_t first = SeedOr("PVN_DRIVE_FIRST_SEED", 1);
     // What the seeds went through, printed so that a narrowed world shows.
     static const char* const kPhrases[] = {"the user gives",
                                            "the reconnection sends the Stop",
@@ -1302,15 +1314,15 @@ TEST(DriveAndUserSimulation, TheInvariantsHoldOverEverySeed) {
                                            "a box: "};
     std::vector<long> counts(std::size(kPhrases), 0);
     int failures = 0;
-    for (int seed = first; seed < first + seeds && failures < 3; ++seed) {
-        World world(static_cast<unsigned>(seed), SettingsOf(static_cast<unsigned>(seed)));
+    for (std::uint64_t seed = first; seed < first + static_cast<std::uint64_t>(seeds) && failures < 3; ++seed) {
+        World world(seed, SettingsOf(seed));
         const std::string failure = world.Run();
         for (std::size_t i = 0; i < std::size(kPhrases); ++i) counts[i] += world.Count(kPhrases[i]);
         if (failure.empty()) continue;
         ++failures;
         ADD_FAILURE() << "seed " << seed << ": " << failure << "\n" << world.Events();
     }
-    std::printf("%d seeds from %d:", seeds, first);
+    std::printf("%d seeds from %llu:", seeds, static_cast<unsigned long long>(first));
     for (std::size_t i = 0; i < std::size(kPhrases); ++i) std::printf(" \"%s\" %ld;", kPhrases[i], counts[i]);
     std::printf("\n");
 }
