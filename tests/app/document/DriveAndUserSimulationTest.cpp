@@ -5,7 +5,9 @@
 // whose own bus watchdog lapses; and a user who gives Local, Start, Stop, F12,
 // a direction, a typed reference (within its limits or not), a step with a
 // reference typed during it, answers the questions (No to taking control and
-// stopping among them) and waits behind boxes. The program's own classes do
+// stopping among them) and waits behind boxes; in one world in four, a Stop
+// the running drive never heard is replaced by a Start just before the drive
+// is lost for a while. The program's own classes do
 // the work: the drive as the drive builder makes it (CDrive with the control
 // panel and status CControlBuild builds from the kind's definition file), its
 // panel's watchdog and reference step, the communication library over a line
@@ -82,6 +84,9 @@ constexpr milliseconds kWorldLength{120'000};
 // Failed status reads in a row after which the drive counts lost.
 constexpr int kLostAfterReads = 4;
 constexpr UINT kBackUnderRemoteControl = 1;
+// The scenes' own random stream, apart from the world's, so that a seed
+// without a scene keeps its world.
+constexpr std::uint32_t kSceneSalt = 0x2545F491u;
 
 int EnvOr(const char* name, int fallback) {
     const char* text = std::getenv(name);
@@ -190,6 +195,10 @@ struct WorldSettings {
     // its updates and says so); they are held (the work behind the box holds
     // the line, and the reads do not come, without a word).
     enum class BoxReads { kGoOn, kStopped, kHeld } boxReads = BoxReads::kGoOn;
+    // A scene: the user's Stop goes out as the running drive goes for a
+    // moment, so that it never hears it; the user starts the drive while that
+    // Stop stands, and the drive goes for longer than the lost time at once.
+    bool stopThenStart = false;
 };
 
 struct Told {
@@ -262,7 +271,8 @@ public:
           }),
           m_host(*this),
           m_commands(m_host),
-          m_random(StreamSeed(seed) * 7919u + 1u) {
+          m_random(StreamSeed(seed) * 7919u + 1u),
+          m_sceneRandom(StreamSeed(seed) ^ kSceneSalt) {
         BuildDrive();
     }
     ~World() { m_target.reset(); }
@@ -346,6 +356,9 @@ private:
     void SendHeldStop();
     void BackOnline();
     void UserActs();
+    bool StopThenStartActs();
+    bool SceneRoll(double chance) { return std::uniform_real_distribution<double>(0.0, 1.0)(m_sceneRandom) < chance; }
+    int ScenePick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(m_sceneRandom); }
     void Act(Actor actor);
     bool ToolbarOffers(Actor actor);
     void ActOn(Actor actor);
@@ -376,6 +389,7 @@ private:
     HeadlessHost m_host;
     CDriveCommands m_commands;
     std::mt19937 m_random;
+    std::mt19937 m_sceneRandom;
 
     bool m_online = true;
     int m_failedReads = 0;
@@ -765,6 +779,7 @@ void World::UserActs() {
         Note("a wait box opens");
         return;
     }
+    if (StopThenStartActs()) return;
     static constexpr Actor kActions[] = {Actor::kLocal,     Actor::kStart,   Actor::kStart,   Actor::kStop,
                                          Actor::kF12,       Actor::kForward, Actor::kReverse, Actor::kReference,
                                          Actor::kReference, Actor::kStep,    Actor::kReset};
@@ -775,6 +790,27 @@ void World::UserActs() {
     // The user clicks what the toolbar offers.
     if (actor != Actor::kF12 && !ToolbarOffers(actor)) return;
     Act(actor);
+}
+
+// The scene of a Stop the running drive never heard, replaced by a Start the
+// drive took, then a loss: the reconnection sends no Stop the Start replaced.
+bool World::StopThenStartActs() {
+    if (!m_settings.stopThenStart || !m_online || !m_drive.Running() || !m_drive.PcControl()) return false;
+    if (!m_userStopLive) {
+        if (!SceneRoll(0.5) || !ToolbarOffers(Actor::kStop)) return false;
+        // Gone for fewer status reads than count the drive lost.
+        m_drive.Goes(Now(), Now() + milliseconds(600 + ScenePick(600)));
+        Note("the drive goes as the user's Stop goes out");
+        Act(Actor::kStop);
+        return true;
+    }
+    if (!ToolbarOffers(Actor::kStart)) return false;
+    Act(Actor::kStart);
+    if (m_userStopLive) return true;
+    // Gone for longer than the lost time, shorter than the drive's own watchdogs.
+    m_drive.Goes(Now(), Now() + milliseconds(2600 + ScenePick(1400)));
+    Note("the drive goes after the Start");
+    return true;
 }
 
 bool World::ToolbarOffers(Actor actor) {
@@ -1227,6 +1263,13 @@ void World::CheckControlPlace() {
         Fail("invariant 6: the drive left the PC's control, and the toolbar still shows local control");
 }
 
+// One world in four plays the scene of a Stop replaced by a Start; drawn
+// apart from the world's settings, so that the others keep their worlds.
+bool DrawsStopThenStart(std::uint64_t seed) {
+    std::mt19937 random(StreamSeed(seed) ^ kSceneSalt);
+    return std::uniform_int_distribution<int>(0, 3)(random) == 0;
+}
+
 WorldSettings SettingsOf(std::uint64_t seed) {
     std::mt19937 random(StreamSeed(seed));
     const auto chance = [&](double most) { return std::uniform_real_distribution<double>(0.0, most)(random); };
@@ -1249,6 +1292,7 @@ WorldSettings SettingsOf(std::uint64_t seed) {
     settings.noToTakeControl = pick(3) ? 0.7 : 0.0;
     // Where reads pause behind a box, the picture says unknown meanwhile.
     settings.boxReads = static_cast<WorldSettings::BoxReads>(pick(3));
+    settings.stopThenStart = DrawsStopThenStart(seed);
     return settings;
 }
 
@@ -1260,7 +1304,8 @@ WorldSettings SettingsOf(std::uint64_t seed) {
 // The first seed of the test command's range (1 to 400) that fails with a
 // rule of the program broken on purpose:
 //   a declined Stop kept standing (CPcRun::StopWithdrawn ends nothing)      58
-//   a Start that does not replace a standing Stop                           none
+//   a Start that does not replace a standing Stop (CPcRun::Started ends
+//     nothing, and CDriveCommands::OnStart withdraws no Stop)               22
 //   the step going from the read-back, not the reference given              2
 //   the control place not followed (CControlPlacePanel::StatusWordRead)     none
 //   an outcome told before the drive showed it (a Stop's answer taken
