@@ -30,7 +30,8 @@
 //    the picture does not show the drive standing;
 // 5. the reference the user gave stands (a step goes from it and back to it);
 // 6. a drive that leaves the PC's control is shown so, and the user told,
-//    within two status periods.
+//    within two status periods; the control panel gives up local control
+//    within a few status reads that report the drive under its own control.
 // A seed that breaks one prints its events, so that it can be replayed alone
 // (PVN_DRIVE_FIRST_SEED, PVN_DRIVE_SEEDS=1) and written down as a table row.
 // PVN_DRIVE_SEEDS sets how many seeds run, PVN_DRIVE_FIRST_SEED the first.
@@ -84,6 +85,9 @@ constexpr milliseconds kWorldLength{120'000};
 // Failed status reads in a row after which the drive counts lost.
 constexpr int kLostAfterReads = 4;
 constexpr UINT kBackUnderRemoteControl = 1;
+// Status reads that report the drive under its own control after which the
+// control panel no longer holds local control.
+constexpr int kReadsToFollowPlace = 2;
 // The scenes' own random stream, apart from the world's, so that a seed
 // without a scene keeps its world.
 constexpr std::uint32_t kSceneSalt = 0x2545F491u;
@@ -376,6 +380,7 @@ private:
     DriveToolbar::State ToolbarShown(const CDrivePicture::Facts& facts) const;
     void CheckRunFromPc();
     void CheckControlPlace();
+    void CheckPanelFollowsPlace(std::optional<bool> reportedPcControl);
 
     WorldSettings m_settings;
     CBusDrive m_drive;
@@ -444,6 +449,12 @@ private:
     std::deque<Truth> m_truths;
     std::optional<Clock::time_point> m_runsFromPcSince;
     std::optional<Clock::time_point> m_leftControlAt;
+    // Scheduled reads in a row that reported the drive under its own control
+    // while the panel held local control.
+    int m_remoteReadsWhileLocal = 0;
+    // The user gave the drive back and the panel holds local control still:
+    // the give-back went unanswered, and the drive may have taken it.
+    bool m_giveBackUnanswered = false;
     // The reconnection's attempt under way: the token and stop its worker holds.
     struct Attempt {
         CPcRun::Intent intent;
@@ -631,6 +642,7 @@ void World::StatusTick(bool scheduled) {
     const bool answered =
         Status().Picture().Now().running.known && Status().Picture().LastShown().running.seen != seenBefore;
     CheckHeard();
+    std::optional<bool> reportedPcControl;
     if (answered) {
         m_sapRebuilt = false;
         m_failedReads = 0;
@@ -641,6 +653,7 @@ void World::StatusTick(bool scheduled) {
         reading.fault = shown.fault.value;
         reading.directionShown = Status().ShowsDirection();
         if (shown.pcControl.known) reading.pcControl = shown.pcControl.value;
+        reportedPcControl = reading.pcControl;
         PictureSees(reading);
     } else {
         m_picture.StatusUnknown();
@@ -658,6 +671,7 @@ void World::StatusTick(bool scheduled) {
         CheckWindows();
         CheckRunFromPc();
         CheckControlPlace();
+        CheckPanelFollowsPlace(reportedPcControl);
     }
 }
 
@@ -736,6 +750,8 @@ void World::BackOnline() {
     m_sapKeptDirection.reset();
     m_lossesAtTake = 0;
     m_stepUnderWay = false;
+    m_remoteReadsWhileLocal = 0;
+    m_giveBackUnanswered = false;
     const CDriveCommands::Drive back = Drive();
     ++m_commandsRunning;
     Told before = m_host.told;
@@ -854,6 +870,7 @@ void World::ActOn(Actor actor) {
         const bool givingBack = Panel().IsLocalMode();
         m_commands.OnLocalMode(drive);
         if (!givingBack || !Panel().IsLocalMode()) m_userStopLive = false;
+        m_giveBackUnanswered = givingBack && Panel().HoldsControl();
         if (m_drive.Kind() == DriveKind::kSap && Panel().CommandsOnWire() != m_wireBeforeAct)
             m_sapKeptControl = !givingBack;
         break;
@@ -1270,6 +1287,25 @@ bool DrawsStopThenStart(std::uint64_t seed) {
     return std::uniform_int_distribution<int>(0, 3)(random) == 0;
 }
 
+// 6: the control panel follows the control place the drive reports: once
+// status reads that answered reported the drive under its own control a few
+// times in a row, the panel holds local control no longer. A give-back that
+// went unanswered leaves the panel holding it, whatever the drive took, until
+// a read reports the PC's control again.
+void World::CheckPanelFollowsPlace(std::optional<bool> reportedPcControl) {
+    if (!reportedPcControl) return;
+    // The mode the panel keeps: asking a panel-link drive's mode would put a
+    // request on the line and mend the panel.
+    const bool local = Panel().HoldsControl();
+    if (*reportedPcControl || !local) {
+        m_remoteReadsWhileLocal = 0;
+        m_giveBackUnanswered = false;
+        return;
+    }
+    if (m_giveBackUnanswered || ++m_remoteReadsWhileLocal <= kReadsToFollowPlace) return;
+    Fail("invariant 6: status reads reported the drive under its own control, and the panel holds local control");
+}
+
 WorldSettings SettingsOf(std::uint64_t seed) {
     std::mt19937 random(StreamSeed(seed));
     const auto chance = [&](double most) { return std::uniform_real_distribution<double>(0.0, most)(random); };
@@ -1307,7 +1343,8 @@ WorldSettings SettingsOf(std::uint64_t seed) {
 //   a Start that does not replace a standing Stop (CPcRun::Started ends
 //     nothing, and CDriveCommands::OnStart withdraws no Stop)               22
 //   the step going from the read-back, not the reference given              2
-//   the control place not followed (CControlPlacePanel::StatusWordRead)     none
+//   the control place not followed (CControlPlacePanel::StatusWordRead
+//     ignoring the status word)                                             16
 //   an outcome told before the drive showed it (a Stop's answer taken
 //     for the drive stopped)                                                6
 //   a standing drive's direction not judged (CCommandOutcome::Judge)        12
