@@ -46,7 +46,7 @@
 
 namespace linesimulation {
 namespace {
-// The seeds the test command runs, shared among ctest tests of 2,500 each
+// The seeds the test command runs, shared among ctest tests of 1,250 each
 // (tests/pvncom32/CMakeLists.txt). Each rule of docs/wire-protocol.md broken
 // on purpose in the program fails a seed of this range; the first such seed
 // of each (service: the first of the service simulation's range instead):
