@@ -23,7 +23,10 @@
 // answers, or failures on every other operation, never. Why (Fault): nothing
 // came when the drive is quiet or nothing that tells came; else garbled or late
 // answers, whichever more failed operations of the last kLateLostTimes times
-// LostTime met (the latest when as many; one may meet both).
+// LostTime met (the latest when as many): one that met a garbled answer counts
+// as late only where a late answer of a known request came besides, for
+// garbled bytes that may be an earlier request's answer are the drive garbling
+// as much as late.
 //
 // In detail:
 // - another node's silence never counts: a scan of empty addresses loses no
@@ -154,6 +157,7 @@ private:
         bool counts = true;     // false: a scan's, which only tells why the node fails
         bool garbled = false;   // failed: it met a garbled answer
         bool late = false;      // failed: it met a late frame of the node
+        bool lateAnswer = false;   // of those, one whose request is known (a whole answer, late)
     };
     // The operations in a row since the node's last answer, all failed.
     struct Run {
@@ -180,9 +184,16 @@ private:
     void Keep(Node& node, const Operation& operation) const;
     static void NoteLateFrame(Run& run, const LateFrame& frame);
     bool Quiet(const Run& run, Clock::time_point now) const;
+    // How an operation that met a garbled answer and a late frame counts: as
+    // both (the rule's time: a late answer that ran into a request comes
+    // garbled, and a burst of them loses no drive early), or as what came (the
+    // reason told): garbled, and late only where a late answer of a known
+    // request came besides, for garbled bytes that may be an earlier
+    // request's answer are a late frame of none known.
+    enum class Told { kEither, kWhatCame };
     // What most failed operations of the last `time` met: garbled or late
-    // answers, or nothing that tells (kNone).
-    static pvn::comm::LineFault KindOf(const Node& node, Clock::time_point now, Clock::duration time);
+    // answers (the latest when as many), or nothing that tells (kNone).
+    static pvn::comm::LineFault KindOf(const Node& node, Clock::time_point now, Clock::duration time, Told told);
     bool Lost(const Node& node, Clock::time_point now) const;
     // Why the node's operations fail, however its latest went.
     pvn::comm::LineFault Reason(const Node& node, Clock::time_point now) const;
