@@ -12,7 +12,8 @@ bool Answered(WORD status) {
 
 bool Failed(WORD status) {
     using namespace pvn::comm;
-    return status == kNoAnswer || status == kPortError || status == kBadCrc || status == kBadAnswer;
+    return status == kNoAnswer || status == kPortError || status == kBadCrc || status == kBadAnswer ||
+           status == kNotConfirmed;
 }
 }   // namespace
 
@@ -70,6 +71,9 @@ void CLineHealth::NoteOperation(std::size_t node, WORD status, Clock::time_point
         // tells why a node that was failing fails.
         if (m_scanning && n.run.failed == 0) return;
         if (!m_scanning && n.run.failed++ == 0) n.run.since = began;
+        // A command sent once that met nothing: one answer lost, perhaps, not
+        // a drive that left every attempt unanswered.
+        if (!m_scanning && status == pvn::comm::kNotConfirmed) ++n.run.sentOnce;
         // Every frame of the node shows it there, and a late frame, whatever
         // request it answers, that it answers late.
         Operation operation{began, ended, true, !m_scanning, false, false, false};
@@ -81,11 +85,13 @@ void CLineHealth::NoteOperation(std::size_t node, WORD status, Clock::time_point
             operation.late = true;
             operation.lateAnswer = operation.lateAnswer || frame.sent != Clock::time_point::min();
         }
-        if (status == pvn::comm::kBadCrc) {
+        // A garbled answer, or a frame of the node that was not the answer
+        // (14 says frames of it came): the drive was there.
+        if (status == pvn::comm::kBadCrc || status == pvn::comm::kBadAnswer) {
             met = true;
             n.run.heard = true;
             n.run.lastHeard = std::max(n.run.lastHeard, ended);
-            operation.garbled = true;
+            operation.garbled = status == pvn::comm::kBadCrc;
         }
         n.run.silentInARow = met ? 0 : n.run.silentInARow + 1;
         Keep(n, operation);
@@ -145,7 +151,7 @@ LineFault CLineHealth::KindOf(const Node& node, Clock::time_point now, Clock::du
 bool CLineHealth::Lost(const Node& node, Clock::time_point now) const {
     const Run& run = node.run;
     if (run.failed == 0) return false;
-    if (run.failed >= kLostAfterOperations && (!run.heard || Quiet(run, now))) return true;
+    if (run.failed - run.sentOnce >= kLostAfterOperations && (!run.heard || Quiet(run, now))) return true;
     const Clock::duration longest = kLateLostTimes * m_lostTime;
     const Clock::duration needed =
         KindOf(node, now, longest, Told::kEither) == LineFault::kGarbled ? m_lostTime : longest;

@@ -8,10 +8,13 @@
 //
 // The rule, judged on what the user gets. An operation fails when it got
 // nothing usable (every attempt unanswered, garbled, answered too late, the
-// port failing); a value, an acknowledgement or a refusal is an answer. The
+// port failing; a command sent once whose one send met nothing, told as not
+// confirmed); a value, an acknowledgement or a refusal is an answer. The
 // drive is lost when its latest operation failed and
-// - its last kLostAfterOperations operations failed and nothing of it came in
-//   them, or nothing for a while (it is quiet): silent, gone; or
+// - kLostAfterOperations of its failed operations in a row, not counting
+//   commands sent once, failed and nothing of it came in them, or nothing for
+//   a while (it is quiet): silent, gone. A command's one lost answer is no
+//   more than one request's; or
 // - since a failed operation at least T ago, its failures outnumber its
 //   answers by kLostAfterOperations, whatever came: T is kLateLostTimes times
 //   LostTime (the time kLostAfterOperations unanswered operations take: each
@@ -32,7 +35,8 @@
 // - another node's silence never counts: a scan of empty addresses loses no
 //   drive.
 // - every frame of the node that comes while its operations fail (a garbled
-//   answer, a late frame whatever request it answers) shows the drive there
+//   answer, a late frame whatever request it answers, an answer that was not
+//   the one asked for) shows the drive there
 //   at that moment: a drive behind its requests answers them in turn, each as
 //   it gets to it. A late frame tells that the drive answers late, however old
 //   the request it answers: one far behind is late. One gone after late
@@ -162,6 +166,7 @@ private:
     // The operations in a row since the node's last answer, all failed.
     struct Run {
         unsigned failed = 0;
+        unsigned sentOnce = 0;           // of them, commands sent once that met nothing (not confirmed)
         Clock::time_point since{};       // the first of them began
         unsigned silentInARow = 0;       // the last of them, scans' too, that met nothing of the drive
         bool heard = false;              // a frame of the drive came in them
