@@ -12,7 +12,8 @@ bool Answered(WORD status) {
 
 bool Failed(WORD status) {
     using namespace pvn::comm;
-    return status == kNoAnswer || status == kPortError || status == kBadCrc || status == kBadAnswer;
+    return status == kNoAnswer || status == kPortError || status == kBadCrc || status == kBadAnswer ||
+           status == kNotConfirmed;
 }
 }   // namespace
 
@@ -47,7 +48,9 @@ void CLineHealth::NoteOperation(std::size_t node, WORD status, Clock::time_point
             NoteLateFrame(other.run, frame);
             other.run.silentInARow = 0;
             // New settings may have dropped its failed operations since.
-            if (!other.recent.empty()) other.recent.back().late = true;
+            if (other.recent.empty()) continue;
+            other.recent.back().late = true;
+            other.recent.back().lateAnswer = other.recent.back().lateAnswer || frame.sent != Clock::time_point::min();
         }
         Node& n = m_nodes[slot];
         if (Answered(status)) {
@@ -60,7 +63,7 @@ void CLineHealth::NoteOperation(std::size_t node, WORD status, Clock::time_point
                 n.counted = n.lostTold = false;
                 return;
             }
-            Keep(n, {began, ended, false, true, false, false});
+            Keep(n, {began, ended, false, true, false, false, false});
             return;
         }
         if (!Failed(status)) return;   // not the drive's doing: cancelled, bad arguments or settings
@@ -68,21 +71,27 @@ void CLineHealth::NoteOperation(std::size_t node, WORD status, Clock::time_point
         // tells why a node that was failing fails.
         if (m_scanning && n.run.failed == 0) return;
         if (!m_scanning && n.run.failed++ == 0) n.run.since = began;
+        // A command sent once that met nothing: one answer lost, perhaps, not
+        // a drive that left every attempt unanswered.
+        if (!m_scanning && status == pvn::comm::kNotConfirmed) ++n.run.sentOnce;
         // Every frame of the node shows it there, and a late frame, whatever
         // request it answers, that it answers late.
-        Operation operation{began, ended, true, !m_scanning, false, false};
+        Operation operation{began, ended, true, !m_scanning, false, false, false};
         bool met = false;
         for (const LateFrame& frame : late) {
             if (Slot(frame.node) != slot) continue;
             met = true;
             NoteLateFrame(n.run, frame);
             operation.late = true;
+            operation.lateAnswer = operation.lateAnswer || frame.sent != Clock::time_point::min();
         }
-        if (status == pvn::comm::kBadCrc) {
+        // A garbled answer, or a frame of the node that was not the answer
+        // (14 says frames of it came): the drive was there.
+        if (status == pvn::comm::kBadCrc || status == pvn::comm::kBadAnswer) {
             met = true;
             n.run.heard = true;
             n.run.lastHeard = std::max(n.run.lastHeard, ended);
-            operation.garbled = true;
+            operation.garbled = status == pvn::comm::kBadCrc;
         }
         n.run.silentInARow = met ? 0 : n.run.silentInARow + 1;
         Keep(n, operation);
@@ -118,17 +127,19 @@ bool CLineHealth::Quiet(const Run& run, Clock::time_point now) const {
     return !run.behind || now - run.lastHeard >= m_lostTime;
 }
 
-LineFault CLineHealth::KindOf(const Node& node, Clock::time_point now, Clock::duration time) {
+LineFault CLineHealth::KindOf(const Node& node, Clock::time_point now, Clock::duration time, Told told) {
     int garbled = 0, late = 0;
     LineFault latest = LineFault::kNone;
     // The latest first; the operations come in the order they ended.
     for (auto operation = node.recent.rbegin(); operation != node.recent.rend(); ++operation) {
         if (operation->ended <= now - time) break;
         if (!operation->failed) continue;
-        garbled += operation->garbled ? 1 : 0;
-        late += operation->late ? 1 : 0;
-        if (latest == LineFault::kNone && operation->garbled != operation->late)
-            latest = operation->garbled ? LineFault::kGarbled : LineFault::kLate;
+        const bool isGarbled = operation->garbled;
+        const bool isLate = operation->late && (told == Told::kEither || !operation->garbled || operation->lateAnswer);
+        garbled += isGarbled ? 1 : 0;
+        late += isLate ? 1 : 0;
+        if (latest == LineFault::kNone && isGarbled != isLate)
+            latest = isGarbled ? LineFault::kGarbled : LineFault::kLate;
     }
     if (garbled == late) return latest;
     return garbled > late ? LineFault::kGarbled : LineFault::kLate;
@@ -140,9 +151,10 @@ LineFault CLineHealth::KindOf(const Node& node, Clock::time_point now, Clock::du
 bool CLineHealth::Lost(const Node& node, Clock::time_point now) const {
     const Run& run = node.run;
     if (run.failed == 0) return false;
-    if (run.failed >= kLostAfterOperations && (!run.heard || Quiet(run, now))) return true;
+    if (run.failed - run.sentOnce >= kLostAfterOperations && (!run.heard || Quiet(run, now))) return true;
     const Clock::duration longest = kLateLostTimes * m_lostTime;
-    const Clock::duration needed = KindOf(node, now, longest) == LineFault::kGarbled ? m_lostTime : longest;
+    const Clock::duration needed =
+        KindOf(node, now, longest, Told::kEither) == LineFault::kGarbled ? m_lostTime : longest;
     // A node not asked for that long says nothing of now by what it did before.
     int lead = 0;
     Clock::time_point after = now;
@@ -160,9 +172,9 @@ bool CLineHealth::Lost(const Node& node, Clock::time_point now) const {
 LineFault CLineHealth::Reason(const Node& node, Clock::time_point now) const {
     if (Quiet(node.run, now)) return LineFault::kSilent;
     const Clock::duration time = kLateLostTimes * m_lostTime;
-    const LineFault kind = KindOf(node, now, time);
+    const LineFault kind = KindOf(node, now, time, Told::kWhatCame);
     if (kind != LineFault::kNone) return kind;
-    // Failures that each met a garbled answer and a late frame tell neither
+    // Failures that each met a garbled answer and a late answer tell neither
     // more than the other; the drive was heard all the same, its answers garbled.
     const bool garbled = std::any_of(node.recent.begin(), node.recent.end(), [&](const Operation& operation) {
         return operation.ended > now - time && operation.failed && operation.garbled;

@@ -8,10 +8,13 @@
 //
 // The rule, judged on what the user gets. An operation fails when it got
 // nothing usable (every attempt unanswered, garbled, answered too late, the
-// port failing); a value, an acknowledgement or a refusal is an answer. The
+// port failing; a command sent once whose one send met nothing, told as not
+// confirmed); a value, an acknowledgement or a refusal is an answer. The
 // drive is lost when its latest operation failed and
-// - its last kLostAfterOperations operations failed and nothing of it came in
-//   them, or nothing for a while (it is quiet): silent, gone; or
+// - kLostAfterOperations of its failed operations in a row, not counting
+//   commands sent once, failed and nothing of it came in them, or nothing for
+//   a while (it is quiet): silent, gone. A command's one lost answer is no
+//   more than one request's; or
 // - since a failed operation at least T ago, its failures outnumber its
 //   answers by kLostAfterOperations, whatever came: T is kLateLostTimes times
 //   LostTime (the time kLostAfterOperations unanswered operations take: each
@@ -23,13 +26,17 @@
 // answers, or failures on every other operation, never. Why (Fault): nothing
 // came when the drive is quiet or nothing that tells came; else garbled or late
 // answers, whichever more failed operations of the last kLateLostTimes times
-// LostTime met (the latest when as many; one may meet both).
+// LostTime met (the latest when as many): one that met a garbled answer counts
+// as late only where a late answer of a known request came besides, for
+// garbled bytes that may be an earlier request's answer are the drive garbling
+// as much as late.
 //
 // In detail:
 // - another node's silence never counts: a scan of empty addresses loses no
 //   drive.
 // - every frame of the node that comes while its operations fail (a garbled
-//   answer, a late frame whatever request it answers) shows the drive there
+//   answer, a late frame whatever request it answers, an answer that was not
+//   the one asked for) shows the drive there
 //   at that moment: a drive behind its requests answers them in turn, each as
 //   it gets to it. A late frame tells that the drive answers late, however old
 //   the request it answers: one far behind is late. One gone after late
@@ -154,10 +161,12 @@ private:
         bool counts = true;     // false: a scan's, which only tells why the node fails
         bool garbled = false;   // failed: it met a garbled answer
         bool late = false;      // failed: it met a late frame of the node
+        bool lateAnswer = false;   // of those, one whose request is known (a whole answer, late)
     };
     // The operations in a row since the node's last answer, all failed.
     struct Run {
         unsigned failed = 0;
+        unsigned sentOnce = 0;           // of them, commands sent once that met nothing (not confirmed)
         Clock::time_point since{};       // the first of them began
         unsigned silentInARow = 0;       // the last of them, scans' too, that met nothing of the drive
         bool heard = false;              // a frame of the drive came in them
@@ -180,9 +189,16 @@ private:
     void Keep(Node& node, const Operation& operation) const;
     static void NoteLateFrame(Run& run, const LateFrame& frame);
     bool Quiet(const Run& run, Clock::time_point now) const;
+    // How an operation that met a garbled answer and a late frame counts: as
+    // both (the rule's time: a late answer that ran into a request comes
+    // garbled, and a burst of them loses no drive early), or as what came (the
+    // reason told): garbled, and late only where a late answer of a known
+    // request came besides, for garbled bytes that may be an earlier
+    // request's answer are a late frame of none known.
+    enum class Told { kEither, kWhatCame };
     // What most failed operations of the last `time` met: garbled or late
-    // answers, or nothing that tells (kNone).
-    static pvn::comm::LineFault KindOf(const Node& node, Clock::time_point now, Clock::duration time);
+    // answers (the latest when as many), or nothing that tells (kNone).
+    static pvn::comm::LineFault KindOf(const Node& node, Clock::time_point now, Clock::duration time, Told told);
     bool Lost(const Node& node, Clock::time_point now) const;
     // Why the node's operations fail, however its latest went.
     pvn::comm::LineFault Reason(const Node& node, Clock::time_point now) const;

@@ -89,11 +89,16 @@ WORD CRtuMaster::WithRetries(Attempt attempt, WORD attempts) {
 void CRtuMaster::BeginOperation() {
     m_lineAnswered = false;
     m_lineStatus = kNoAnswer;
+    m_sentOnce = false;
 }
 
 WORD CRtuMaster::HealthStatus(WORD status) const {
     if (status != kNotConfirmed) return status;
-    return m_lineAnswered ? kOk : m_lineStatus;
+    if (m_lineAnswered) return kOk;
+    // Nothing came to a command's one send: its answer may be all the line
+    // lost, where any other request would have gone out again.
+    if (m_sentOnce && m_attempts > 1 && m_lineStatus == kNoAnswer) return kNotConfirmed;
+    return m_lineStatus;
 }
 
 // While only answers in the request's shape come that earlier requests may

@@ -114,7 +114,10 @@ public:
                   pvn::comm::WriteKind kind = pvn::comm::WriteKind::kValue);
     // The status the line's health counts for the operation that ended with
     // `status`: a write not confirmed counts as what the line gave it (an
-    // answer to the read that checked it, or what came in place of one).
+    // answer to the read that checked it, or what came in place of one); a
+    // command, sent once where other requests go out with every attempt, that
+    // met nothing stays not confirmed: one lost answer, not every attempt
+    // unanswered (CLineHealth).
     WORD HealthStatus(WORD status) const;
 
 private:
@@ -137,7 +140,9 @@ private:
     class ListenOnce {
     public:
         ListenOnce(CRtuMaster& master, pvn::comm::WriteKind kind) : m_master(master) {
-            if (kind == pvn::comm::WriteKind::kCommand) m_master.m_listenFor = m_master.m_attempts;
+            if (kind != pvn::comm::WriteKind::kCommand) return;
+            m_master.m_listenFor = m_master.m_attempts;
+            m_master.m_sentOnce = true;
         }
         ~ListenOnce() { m_master.m_listenFor = 1; }
         ListenOnce(const ListenOnce&) = delete;
@@ -227,6 +232,7 @@ private:
     // what the last that did not met instead.
     bool m_lineAnswered = false;
     WORD m_lineStatus = pvn::comm::kNoAnswer;
+    bool m_sentOnce = false;   // a command: its request goes out once, whatever the attempts
     COutstandingRequests m_outstanding;
     CAnswerReader m_reader;
     // A probe left unanswered counts against its node only where the drive

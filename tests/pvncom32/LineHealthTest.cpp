@@ -26,6 +26,10 @@ constexpr auto kLostTime = 1800ms;
 // Operations of 600 ms a late drive that does not catch up needs to be lost.
 constexpr int kLateLostOperations = CLineHealth::kLateLostTimes * 3;
 
+// A late frame whose request is not known: garbled bytes that may be an
+// earlier request's answer.
+constexpr Clock::duration kNotKnown = Clock::duration::min();
+
 // One operation of the script: it takes `length`, ends with the status and
 // meets late frames of requests sent that long before the operation began
 // (negative: sent before it), of the node or another.
@@ -56,7 +60,8 @@ public:
         m_now += step.length;
         std::vector<CLineHealth::LateFrame> late;
         for (const Clock::duration sentAt : step.lateSentAt)
-            late.push_back({static_cast<BYTE>(kNode), began + sentAt, m_now});
+            late.push_back(
+                {static_cast<BYTE>(kNode), sentAt == kNotKnown ? Clock::time_point::min() : began + sentAt, m_now});
         m_health.NoteOperation(step.node, step.status, began, m_now, late);
     }
     void RunEach(const std::vector<Step>& steps) {
@@ -262,6 +267,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {{kBadCrc, 100ms, {-300ms}}, {kBadCrc, 100ms, {-300ms}}, {kBadCrc, 100ms, {-300ms}}},
                    false,
                    LineFault::kGarbled},
+        HealthCase{"garbled answers that may each be an earlier request's, after a late answer: garbled",
+                   {{kBadAnswer, 600ms, {-600ms}},
+                    {kBadCrc, 600ms, {kNotKnown}},
+                    {kBadCrc, 600ms, {kNotKnown}},
+                    {kBadCrc, 600ms, {kNotKnown}}},
+                   false,
+                   LineFault::kGarbled},
         HealthCase{"a late answer, then a garbled one, for the lost-drive time: the latest tells",
                    {{kNoAnswer}, {kNoAnswer, 600ms, {-900ms}}, {kBadCrc}},
                    true,
@@ -269,6 +281,18 @@ INSTANTIATE_TEST_SUITE_P(
         HealthCase{"only answers to requests long before, for the late drive's lost time: far behind",
                    std::vector<Step>(kLateLostOperations, Step{kBadAnswer, 600ms, {-1h}}), true, LineFault::kLate},
         HealthCase{"an answer ends the failures", {{kNoAnswer}, {kNoAnswer}, {kOk}}, false, LineFault::kNone},
+        HealthCase{"three commands sent once, each meeting nothing: three lost answers, no silent drive",
+                   {{kNotConfirmed}, {kNotConfirmed}, {kNotConfirmed}},
+                   false,
+                   LineFault::kSilent},
+        HealthCase{"commands sent once among silent operations: three of those lose it",
+                   {{kNotConfirmed}, {kNoAnswer}, {kNotConfirmed}, {kNoAnswer}, {kNoAnswer}},
+                   true,
+                   LineFault::kSilent},
+        HealthCase{"three answers, none the one asked for: the drive was heard",
+                   {{kBadAnswer}, {kBadAnswer}, {kBadAnswer}},
+                   false,
+                   LineFault::kSilent},
         HealthCase{"silent operations with an answer between: not three in a row",
                    {{kNoAnswer}, {kNoAnswer}, {kOk, 20ms}, {kNoAnswer}},
                    false,

@@ -201,6 +201,11 @@ const KnownSeed kKnownSeeds[] = {
      "counted as come with the send and too soon for a wire: the link was taken to have no wire time, and "
      "a later send's echo was taken for the drive's answer (a false done)",
      Worlds::kAll},
+    {5000193887,
+     "behind a late adapter that echoes, a drive garbling for good: its garbled answers, each of which may have "
+     "been an earlier request's, counted as late as much as garbled, and a late answer from before the fault "
+     "made it told lost as late",
+     Worlds::kAll},
 };
 
 TEST(LineSimulation, KnownSeedsKeepTheInvariants) {

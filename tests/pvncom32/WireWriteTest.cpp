@@ -16,6 +16,7 @@
 #include <string>
 
 #include "CAnswerReader.h"
+#include "CLineHealth.h"
 #include "CModbusCrc.h"
 #include "COutstandingRequests.h"
 #include "CRegisterFunctions.h"
@@ -268,4 +269,44 @@ TEST(WireTable, BehindALateAdapterAValueWhoseFirstRequestWasLostIsCarriedOutOnce
         EXPECT_EQ(pvn::comm::kOk, master.WriteSingleRegister(kNode, 1001, 2760, pvn::comm::WriteKind::kValue));
         EXPECT_EQ(1u, port.WritesCarried());
     }
+}
+
+// A drive that answers every request but three commands in a row, each of
+// which the line lost the one answer of: a command goes out once where any
+// other request goes out with every attempt, so each is one lost answer, and
+// three of them are no silent drive. Three reads whose every attempt met
+// nothing after them are, at once.
+TEST(LineHealthOfWrites, CommandsThatLostTheirOneAnswerLoseNoDriveSilentReadsDo) {
+    using enum ScriptedPort::Back;
+    using namespace pvn::comm;
+    constexpr WORD kAttempts = 2;
+    constexpr DWORD kTimeOutMs = 300;
+    const CWireTime wire(115200);
+    // The read that shows no echo before the first single write, then nothing
+    // for any send: the three commands' answers lost, then the drive gone.
+    ScriptedPort port({{kAnswer}}, wire);
+    CRtuMaster master(port);
+    master.Opened(wire, false);
+    master.SetTiming(kTimeOutMs, kAttempts);
+    CLineHealth health([](WORD node) { return std::size_t{node}; });
+    health.SetLostTime(CLineHealth::kLostAfterOperations * kAttempts * std::chrono::milliseconds(kTimeOutMs));
+    // As the bus does: what the master makes of each operation goes to the line's health.
+    const auto run = [&](auto operation) {
+        const Clock::time_point began = port.Now();
+        const WORD status = operation();
+        health.NoteOperation(kNode, master.HealthStatus(status), began, port.Now(), master.TakeLateFrames());
+        return status;
+    };
+    const auto command = [&] { return master.WriteSingleRegister(kNode, 1001, 2760, WriteKind::kCommand); };
+    WORD value = 0;
+    const auto read = [&] { return master.ReadHoldingRegisters(kNode, 1001, 1, &value); };
+
+    EXPECT_EQ(kNotConfirmed, run(command)) << "the read before it answered, its own answer lost";
+    for (int lost = 0; lost < 3; ++lost) {
+        EXPECT_EQ(kNotConfirmed, run(command));
+        EXPECT_FALSE(health.IsLost(kNode, port.Now())) << "after " << lost + 1 << " lost answers in a row";
+    }
+    for (int silent = 0; silent < 3; ++silent) EXPECT_EQ(kNoAnswer, run(read));
+    EXPECT_TRUE(health.IsLost(kNode, port.Now())) << "three reads met nothing with every attempt";
+    EXPECT_EQ(LineFault::kSilent, health.Fault(kNode, port.Now()));
 }
