@@ -29,6 +29,7 @@
 #include "CMainFrame.h"
 #include "CMultiDocTemplate.h"
 #include "CServiceDriveSet.h"
+#include "CTarget.h"
 #include "CTempPortsFolder.h"
 #include "CommandIds.h"
 #include "GuiTestSupport.h"
@@ -171,6 +172,12 @@ protected:
 
     CMainFrame& Frame() const { return *m_app->GetMainFrame(); }
     CDriveStatusPanel& Panel() const { return *Frame().GetStatusPanel(); }
+    // Local control of the drive, taken with Local unless its status shows it
+    // already; whether the status shows it within the wait.
+    bool TakeLocalControl(CTarget& drive) {
+        if (!(drive.UpdateDriveStatus() && drive.IsLocal())) Frame().RouteCommand(Cmd::LocalMode);
+        return guitest::PollUntil([&] { return drive.UpdateDriveStatus() && drive.IsLocal(); });
+    }
     // The reference typed into the control bar key by key (the field's filter
     // takes what it takes) and sent with Enter.
     void TypeReference(const QString& text) {
