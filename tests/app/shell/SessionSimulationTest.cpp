@@ -158,11 +158,7 @@ private:
         if (HasFatalFailure()) return Fail("the simulated bus did not start");
         m_settings.Write("cpvn2.ini",
                          SettingsFile({kind.node, kind.node, timeOutMs, kRetries}, statusRateMs, m_workingDirectory));
-        m_hands.Next([](QWidget& box) {
-            if (!box.inherits("CNewParameterDocDlg")) return false;
-            qobject_cast<QDialog*>(&box)->reject();
-            return true;
-        });
+        m_hands.CancelTheNewParameterDocument();
         // The boxes nobody waits for: a message, OK; a question, the user's
         // No (Cancel where it has no No), but for the one whether the drive
         // found is the same, which it is; a report, OK.

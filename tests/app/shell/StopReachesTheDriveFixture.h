@@ -110,12 +110,7 @@ protected:
         StartBus({kind.node});
         m_settings.Write("cpvn2.ini", SettingsFile({kind.node, kind.node, timeOutMs, 2}, 100, m_workingDirectory) +
                                           "[Language]\nResource=" + language + "\n");
-        // The start offers the New Parameter Document dialog: Cancel.
-        m_hands.Next([](QWidget& box) {
-            if (!box.inherits("CNewParameterDocDlg")) return false;
-            qobject_cast<QDialog*>(&box)->reject();
-            return true;
-        });
+        m_hands.CancelTheNewParameterDocument();
         // The questions on the way back after a reconnection: Yes; a message: OK.
         // A report of the garbled reads: OK.
         m_hands.Others([this](QDialog& box) {
@@ -138,6 +133,17 @@ protected:
         m_document = NewOnlineDriveUntilFound([this] { m_hands.AnswerAMissedScan(); });
         m_hands.Next({});
         ASSERT_TRUE(m_document && m_document->IsOnline()) << "the drive is not online";
+    }
+    // Every question nobody waits for answered No, a box without a No taken
+    // as it is: the drive back on the bus runs on.
+    void AnswerEveryQuestionNo() {
+        m_hands.Others([](QDialog& box) {
+            auto* message = qobject_cast<QMessageBox*>(&box);
+            QAbstractButton* no = message ? message->button(QMessageBox::No) : nullptr;
+            if (no) no->click();
+            else box.accept();
+            return true;
+        });
     }
     // Whether the simulated drive runs, from any thread.
     bool DriveRuns() {

@@ -327,13 +327,7 @@ TEST_P(ABoxLeavesTheBus, TheWatchdogTheStatusAndTheReconnectionGoOnWhileAnErrorB
     EXPECT_LT(Clock::now() - written, 60s);
     // Back on the bus, the drive whose control the program let go of is asked
     // about: No, it runs on.
-    m_hands.Others([](QDialog& box) {
-        auto* message = qobject_cast<QMessageBox*>(&box);
-        QAbstractButton* no = message ? message->button(QMessageBox::No) : nullptr;
-        if (no) no->click();
-        else box.accept();
-        return true;
-    });
+    AnswerEveryQuestionNo();
     guitest::SaveScreenSnapshot(&Frame(), "greyed_panel_" + language);
     LineHealthy();
 }

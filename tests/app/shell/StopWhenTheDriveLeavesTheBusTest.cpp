@@ -131,13 +131,7 @@ INSTANTIATE_TEST_SUITE_P(EnglishAndGerman, DriveLeavesTheBus, ::testing::Values(
 TEST_F(StopReachesTheDrive, TheReconnectionSendsTheHeldStopOnlyWhileItStands) {
     StartProgram({"RegisterAC", kRegisterAC, 301, 0x0010});
     // The drive back running is asked about: No, it runs on.
-    m_hands.Others([](QDialog& box) {
-        auto* message = qobject_cast<QMessageBox*>(&box);
-        QAbstractButton* no = message ? message->button(QMessageBox::No) : nullptr;
-        if (no) no->click();
-        else box.accept();
-        return true;
-    });
+    AnswerEveryQuestionNo();
     const struct {
         const char* name;
         std::function<void(CPcRun&)> meanwhile;
