@@ -48,6 +48,22 @@ protected:
         if (CSimulatedDrive* drive = m_simulator.Drive(kRegisterAC)) drive->SetWriteObserver({});
     }
 
+    // The bus with the soak's drive at the line's pace (echoing when asked), the
+    // drive counting the command words it carries out, and the program online
+    // on it; null, the test failed with what the program told, when a step did
+    // not come about.
+    CDriveDoc* OnlineOnTheSoaksDrive() {
+        StartBus({kRegisterAC});
+        m_simulator.SetPacing(115200);
+        m_simulator.SetEcho(EchoChosen());
+        CountTheDrivesWrites();
+        if (!StartApp({kRegisterAC, kRegisterAC, kTimeOutMs, kRetries}, kStatusRateMs)) return nullptr;
+        CDriveDoc* document = NewOnlineDrive();
+        if (document && document->IsOnline()) return document;
+        ADD_FAILURE() << "the program told: " << ToldText();
+        return nullptr;
+    }
+
     // The user's actions and the bus faults for the length, then the last
     // outage's recovery awaited; the program is online again at the end.
     // Returns when the run began.
