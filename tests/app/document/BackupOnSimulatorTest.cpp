@@ -22,6 +22,7 @@
 #include "CSAPDriveModel.h"
 #include "CTarget.h"
 #include "OnlineFixture.h"
+#include "SapBackupImage.h"
 #include "SapMessages.h"
 #include "sap/CGarbleOnce.h"
 
@@ -31,33 +32,6 @@ using ::testing::Contains;
 using ::testing::Not;
 
 namespace {
-
-constexpr WORD kStorage = 2;
-const CSAPMassStorage::FileKey kImageKey{kStorage, 1, 3};
-const CSAPMassStorage::FileKey kUserSet1Key{kStorage, 1, 5};
-
-// A backup image of the new layout: header of 48 bytes, the subset table from
-// byte 24 (whole image, user parameter set 1 at byte 100 of 4000 bytes).
-std::vector<BYTE> NewLayoutImage() {
-    std::vector<BYTE> image(6000);
-    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<BYTE>(i * 7 + 3);
-    const auto put = [&image](std::size_t offset, DWORD value) {
-        const WORD low = value & 0xFFFF, high = value >> 16;
-        image[offset] = low >> 8;
-        image[offset + 1] = low & 0xFF;
-        image[offset + 2] = high >> 8;
-        image[offset + 3] = high & 0xFF;
-    };
-    put(0, 0x04030201);
-    put(4, 48);
-    put(12, 24);
-    put(20, 44);
-    put(24, 0);
-    put(28, 100);
-    put(100, 4000);
-    for (std::size_t entry : {32u, 36u, 40u}) put(entry, 0xFFFFFFFF);
-    return image;
-}
 
 class BackupOnSimulator : public OnlineFixture {
 protected:
@@ -80,9 +54,7 @@ protected:
     void TakeLocal(CDriveDoc& document) {
         ASSERT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning() && document.IsOnline(); },
                                        std::chrono::seconds(60)));
-        CTarget* drive = document.GetTarget();
-        if (!(drive->UpdateDriveStatus() && drive->IsLocal())) Frame().RouteCommand(Cmd::LocalMode);
-        ASSERT_TRUE(guitest::PollUntil([&] { return drive->UpdateDriveStatus() && drive->IsLocal(); }));
+        ASSERT_TRUE(TakeLocalControl(*document.GetTarget()));
     }
     // The register AC drive online; null when a step failed.
     CDriveDoc* OnlineRegisterDrive() {

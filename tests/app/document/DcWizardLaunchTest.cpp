@@ -31,9 +31,7 @@ TEST_P(DcWizardRun, F12StopsTheTestRunAndThePanelFollowsIt) {
     int stops = -1;
     Launch(*m_document, [&](CSheetDriver& sheet) {
         const BoxAnswers answers(m_boxes);
-        for (int page = 0; page < 3; ++page) sheet.Press("nextButton");
-        ASSERT_TRUE(sheet.Press("c1004"));
-        ASSERT_TRUE(m_dcDrive->IsRunning());
+        ASSERT_TRUE(StartTheTestRun(sheet));
         runShown = panelShows(kRunningText);
         // Behind the modal wizard the toolbar's Stop would take no click: the
         // wizard's window offers its own.
@@ -81,9 +79,7 @@ TEST_P(DcWizardRun, TheWizardWindowsStopStopsTheTestRun) {
     int stops = -1;
     Launch(*m_document, [&](CSheetDriver& sheet) {
         const BoxAnswers answers(m_boxes);
-        for (int page = 0; page < 3; ++page) sheet.Press("nextButton");
-        ASSERT_TRUE(sheet.Press("c1004"));
-        ASSERT_TRUE(m_dcDrive->IsRunning());
+        ASSERT_TRUE(StartTheTestRun(sheet));
         QPushButton* stop = SheetStop(sheet);
         offered = stop != nullptr;
         if (!stop) return (void)sheet.Press("cancelButton");
@@ -162,8 +158,7 @@ TEST_F(WizardLaunchOnSimulator, ADCTestRunWhoseAnswersComeGarbledIsToldAndCancel
     bool ranGarbled = false, driveOffLive = false;
     Launch(*m_document, [&](CSheetDriver& sheet) {
         const BoxAnswers answers(m_boxes);
-        for (int page = 0; page < 3; ++page) sheet.Press("nextButton");
-        ASSERT_TRUE(sheet.Press("c1004"));
+        ASSERT_TRUE(StartTheTestRun(sheet));
         ranGarbled = m_dcDrive->IsRunning() && m_simulator.Faults().Holds(kGVR612, CFaultInjector::Kind::BadCrc);
         driveOffLive = sheet.IsEnabled("c1005");
         m_dcWire->Clear();
@@ -199,8 +194,7 @@ TEST_F(WizardLaunchOnSimulator, F12StopsATestRunWhoseStatusCannotBeRead) {
     bool ranGarbled = false;
     Launch(*m_document, [&](CSheetDriver& sheet) {
         const BoxAnswers answers(m_boxes);
-        for (int page = 0; page < 3; ++page) sheet.Press("nextButton");
-        ASSERT_TRUE(sheet.Press("c1004"));
+        ASSERT_TRUE(StartTheTestRun(sheet));
         ranGarbled = m_dcDrive->IsRunning() && m_simulator.Faults().Holds(kGVR612, CFaultInjector::Kind::BadCrc);
         m_dcWire->Clear();
         QWidget* focused = QApplication::focusWidget();
@@ -230,8 +224,7 @@ TEST_F(WizardLaunchOnSimulator, AfterGarbledAnswersDuringATestRunTheStatusReadsF
     bool lost = false, unknownMeanwhile = false, followedAgain = false, stillRunning = false;
     Launch(*m_document, [&](CSheetDriver& sheet) {
         const BoxAnswers answers(m_boxes);
-        for (int page = 0; page < 3; ++page) sheet.Press("nextButton");
-        ASSERT_TRUE(sheet.Press("c1004"));
+        ASSERT_TRUE(StartTheTestRun(sheet));
         ASSERT_TRUE(panelShows(kRunningText));
         m_simulator.Faults().Add(kGVR612, {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
         lost = guitest::PollUntil(
@@ -271,8 +264,7 @@ TEST_F(WizardLaunchOnSimulator, AfterTheDCWizardTheDriveHoldsTheUsersReferenceAg
     WORD during = 0;
     Launch(*m_document, [&](CSheetDriver& sheet) {
         const BoxAnswers answers(m_boxes);
-        for (int page = 0; page < 3; ++page) sheet.Press("nextButton");
-        ASSERT_TRUE(sheet.Press("c1004"));
+        ASSERT_TRUE(StartTheTestRun(sheet));
         CCommunicationFacade::ReadRegister(kGVR612, kReference, &during);
         sheet.Press("cancelButton");
     });
@@ -314,8 +306,7 @@ TEST_F(WizardLaunchOnSimulator, TheDCWizardsStopNotConfirmedBoxIsGermanInAGerman
             box->button(QMessageBox::Ok)->click();
         });
         hands.start();
-        for (int page = 0; page < 3; ++page) sheet.Press("nextButton");
-        ASSERT_TRUE(sheet.Press("c1004"));
+        ASSERT_TRUE(StartTheTestRun(sheet));
         ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kRun) == Q(kRunningText); }));
         m_simulator.Faults().Add(kGVR612, {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
         sheet.Press("c1005");

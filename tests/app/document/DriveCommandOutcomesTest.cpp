@@ -216,13 +216,9 @@ TEST_F(DriveCommandsOnSimulator, StopSaysWhatTheDrivesStatusShowsAfterItAndOffer
 // local control takes no Start: the user is told that it is under its remote
 // control and did not take it, and the toolbar shows it in remote control.
 TEST_F(DriveCommandsOnSimulator, AStartTheDriveDidNotTakeIsToldAndTheToolbarShowsRemoteControl) {
-    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
-    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC}));
-    CDriveDoc* document = NewOnlineDriveUntilFound();
-    ASSERT_TRUE(document && document->IsOnline());
+    CDriveDoc* document = AloneOnlineInLocalControl(kRegisterAC);
+    ASSERT_NE(nullptr, document);
     const SimulatedState drive = StateOf(kRegisterAC);
-    Command(Cmd::LocalMode);
-    ASSERT_TRUE(guitest::PollUntil(drive.underToolControl));
     CRegisterDriveControl* registerDrive = m_controls->Register(kRegisterAC);
     registerDrive->SetWatchdogTimeout(std::chrono::milliseconds(1));
     ASSERT_TRUE(guitest::PollUntil([&] { return !drive.underToolControl(); }));
@@ -278,13 +274,11 @@ TEST_P(DeclinedStop, IsNeverSentAgain) {
     const DeclinedStopRow& row = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartBus({row.kind.node}));
     ASSERT_TRUE(StartApp({.firstNode = row.kind.node, .lastNode = row.kind.node, .timeOutMs = 250}));
-    CDriveDoc* document = NewOnlineDriveUntilFound();
-    ASSERT_TRUE(document && document->IsOnline());
+    CDriveDoc* document = OnlineInLocalControl(row.kind.node);
+    ASSERT_NE(nullptr, document);
     const SimulatedState drive = StateOf(row.kind.node);
     CRegisterDriveControl* registerDrive = m_controls->Register(row.kind.node);
     CPanelLinkDriveModel* panelLink = m_services.PanelLink(row.kind.node);
-    Command(Cmd::LocalMode);
-    ASSERT_TRUE(guitest::PollUntil(drive.underToolControl));
     Command(Cmd::Start);
     ASSERT_TRUE(guitest::PollUntil(drive.running));
 
@@ -352,13 +346,11 @@ TEST_F(DriveCommandsOnSimulator, ADirectionAStandingDriveDoesNotTakeIsTold) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ScanNodes(row.node, row.node);
-        CDriveDoc* document = NewOnlineDriveUntilFound();
-        ASSERT_TRUE(document && document->IsOnline());
+        CDriveDoc* document = OnlineInLocalControl(row.node);
+        ASSERT_NE(nullptr, document);
         const SimulatedState drive = StateOf(row.node);
         CRegisterDriveControl* registerDrive = m_controls->Register(row.node);
         CPanelLinkDriveControl* panelLink = m_controls->PanelLink(row.node);
-        Command(Cmd::LocalMode);
-        ASSERT_TRUE(guitest::PollUntil(drive.underToolControl));
         ASSERT_FALSE(drive.running());
         ASSERT_FALSE(drive.reverse());
         const auto ignore = [&](bool ignored) {
@@ -445,11 +437,9 @@ TEST_F(DriveCommandsOnSimulator, ACommandRefusedBeforeTheWireIsNeverToldAsSent) 
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ScanNodes(row.node, row.node);
-        CDriveDoc* document = NewOnlineDriveUntilFound();
-        ASSERT_TRUE(document && document->IsOnline());
+        CDriveDoc* document = OnlineInLocalControl(row.node);
+        ASSERT_NE(nullptr, document);
         const SimulatedState drive = StateOf(row.node);
-        Command(Cmd::LocalMode);
-        ASSERT_TRUE(guitest::PollUntil(drive.underToolControl));
         if (row.running) {
             Command(Cmd::Start);
             ASSERT_TRUE(guitest::PollUntil(drive.running));

@@ -87,13 +87,23 @@ protected:
         Frame().RouteCommand(id);
         guitest::ProcessEvents();
     }
-    // The reference typed into the control bar and sent with Enter.
-    void TypeReference(const QString& text) {
-        QLineEdit* edit = Frame().GetDriveControlBar()->ReferenceEdit();
-        edit->clear();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        guitest::ProcessEvents();
+    // The drive's document once New Online Drive found it online and Local took
+    // it into the PC's control, as the simulated drive shows; null when a step
+    // failed.
+    CDriveDoc* OnlineInLocalControl(WORD node) {
+        CDriveDoc* document = NewOnlineDriveUntilFound();
+        if (!document || !document->IsOnline()) return nullptr;
+        Command(Cmd::LocalMode);
+        if (guitest::PollUntil(StateOf(node).underToolControl)) return document;
+        ADD_FAILURE() << "the drive did not come under the PC's control";
+        return nullptr;
+    }
+    // The bus with the one drive, the program scanning its node alone, and the
+    // drive online in the PC's control; null when a step failed.
+    CDriveDoc* AloneOnlineInLocalControl(WORD node) {
+        StartBus({node});
+        if (HasFatalFailure() || !StartApp({node, node})) return nullptr;
+        return OnlineInLocalControl(node);
     }
 };
 

@@ -99,13 +99,9 @@ TEST_F(DriveCommandsOnSimulator, StartOfAnHvacDriveInAutoTakesHandControlFirst) 
 }
 
 TEST_F(DriveCommandsOnSimulator, TheStepFunctionStepsTheReferenceAndPutsItBack) {
-    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
-    ASSERT_TRUE(StartApp({kRegisterAC, kRegisterAC}));
-    CDriveDoc* document = NewOnlineDriveUntilFound();
-    ASSERT_TRUE(document && document->IsOnline());
+    CDriveDoc* document = AloneOnlineInLocalControl(kRegisterAC);
+    ASSERT_NE(nullptr, document);
     const SimulatedState drive = StateOf(kRegisterAC);
-    Command(Cmd::LocalMode);
-    ASSERT_TRUE(guitest::PollUntil(drive.underToolControl));
     TypeReference("20");
     ASSERT_TRUE(guitest::PollUntil([&] { return Near(drive.reference(), 20); }));
 
@@ -140,8 +136,8 @@ TEST_F(DriveCommandsOnSimulator, AStepGoesFromAndBackToTheReferenceTheUserGaveAn
         for (const bool running : {false, true}) {
             SCOPED_TRACE(std::string(kind.name) + (running ? ", running" : ", standing"));
             ScanNodes(kind.node, kind.node);
-            CDriveDoc* document = NewOnlineDriveUntilFound();
-            ASSERT_TRUE(document && document->IsOnline());
+            CDriveDoc* document = OnlineInLocalControl(kind.node);
+            ASSERT_NE(nullptr, document);
             SimulatedState drive = StateOf(kind.node);
             if (CSAPDriveModel* sap = m_services.Sap(kind.node))
                 drive.reference = [sap] { return sap->GivenReference() / 1000.0; };
@@ -153,8 +149,6 @@ TEST_F(DriveCommandsOnSimulator, AStepGoesFromAndBackToTheReferenceTheUserGaveAn
             const auto referenceIs = [&](double value) {
                 return guitest::PollUntil([&] { return Near(drive.reference(), value); });
             };
-            Command(Cmd::LocalMode);
-            ASSERT_TRUE(guitest::PollUntil(drive.underToolControl));
             if (running) {
                 Command(Cmd::Start);
                 ASSERT_TRUE(guitest::PollUntil(drive.running));
@@ -203,13 +197,9 @@ TEST_F(DriveCommandsOnSimulator, AStepGoesFromAndBackToTheReferenceTheUserGaveAn
 // ran) takes it as it is: it runs on under the PC's control, nothing is said
 // against the take, and it stops when the user stops it.
 TEST_F(DriveCommandsOnSimulator, LocalOnASapDriveRunningUnderItsOwnControlLeavesItRunning) {
-    ASSERT_NO_FATAL_FAILURE(StartBus({kSAP}));
-    ASSERT_TRUE(StartApp({kSAP, kSAP}));
-    CDriveDoc* document = NewOnlineDriveUntilFound();
-    ASSERT_TRUE(document && document->IsOnline());
+    CDriveDoc* document = AloneOnlineInLocalControl(kSAP);
+    ASSERT_NE(nullptr, document);
     const SimulatedState drive = StateOf(kSAP);
-    Command(Cmd::LocalMode);
-    ASSERT_TRUE(guitest::PollUntil(drive.underToolControl));
     Command(Cmd::Start);
     ASSERT_TRUE(guitest::PollUntil(drive.running));
     Command(Cmd::LocalMode);
@@ -243,13 +233,11 @@ TEST_F(DriveCommandsOnSimulator, AfterAReconnectionTheReferenceFieldKeepsTheRefe
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.name);
         ScanNodes(kind.node, kind.node);
-        CDriveDoc* document = NewOnlineDriveUntilFound();
-        ASSERT_TRUE(document && document->IsOnline());
+        CDriveDoc* document = OnlineInLocalControl(kind.node);
+        ASSERT_NE(nullptr, document);
         SimulatedState drive = StateOf(kind.node);
         if (CSAPDriveModel* sap = m_services.Sap(kind.node))
             drive.reference = [sap] { return sap->GivenReference() / 1000.0; };
-        Command(Cmd::LocalMode);
-        ASSERT_TRUE(guitest::PollUntil(drive.underToolControl));
         TypeReference(kind.typed);
         const double typed = std::atof(kind.typed);
         ASSERT_TRUE(guitest::PollUntil([&] { return Near(drive.reference(), typed); }));

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -17,6 +19,7 @@
 #include "AppTexts.h"
 #include "CCommunicationFacade.h"
 #include "CControlDriveSet.h"
+#include "CDriveControlBar.h"
 #include "CDriveDoc.h"
 #include "CDriveLibrary.h"
 #include "CDriveSimulator.h"
@@ -26,6 +29,7 @@
 #include "CMainFrame.h"
 #include "CMultiDocTemplate.h"
 #include "CServiceDriveSet.h"
+#include "CTarget.h"
 #include "CTempPortsFolder.h"
 #include "CommandIds.h"
 #include "GuiTestSupport.h"
@@ -168,6 +172,21 @@ protected:
 
     CMainFrame& Frame() const { return *m_app->GetMainFrame(); }
     CDriveStatusPanel& Panel() const { return *Frame().GetStatusPanel(); }
+    // Local control of the drive, taken with Local unless its status shows it
+    // already; whether the status shows it within the wait.
+    bool TakeLocalControl(CTarget& drive) {
+        if (!(drive.UpdateDriveStatus() && drive.IsLocal())) Frame().RouteCommand(Cmd::LocalMode);
+        return guitest::PollUntil([&] { return drive.UpdateDriveStatus() && drive.IsLocal(); });
+    }
+    // The reference typed into the control bar key by key (the field's filter
+    // takes what it takes) and sent with Enter.
+    void TypeReference(const QString& text) {
+        QLineEdit* edit = Frame().GetDriveControlBar()->ReferenceEdit();
+        edit->clear();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        guitest::ProcessEvents();
+    }
     // How often the user was told the text of that number, and everything told, for messages.
     int TimesTold(UINT text) const {
         int times = 0;

@@ -242,6 +242,16 @@ protected:
         return stop && stop->isVisible() ? stop : nullptr;
     }
 
+    // The DC wizard's test run started as the user starts it: Next over the
+    // first three pages to Speed Measurement Adjustment and Drive ON there, after
+    // which the simulated drive runs.
+    ::testing::AssertionResult StartTheTestRun(CSheetDriver& sheet) const {
+        for (int page = 0; page < 3; ++page) sheet.Press("nextButton");
+        if (!sheet.Press("c1004")) return ::testing::AssertionFailure() << "Drive ON took no click";
+        if (!m_dcDrive->IsRunning()) return ::testing::AssertionFailure() << "the drive does not run after Drive ON";
+        return ::testing::AssertionSuccess();
+    }
+
     // A window of that kind on show at the top level.
     template <class Window>
     static Window* Shown() {

@@ -44,6 +44,14 @@ public:
             return true;
         });
     }
+    // The New Parameter Document dialog the program's start offers: Cancel.
+    void CancelTheNewParameterDocument() {
+        Next([](QWidget& box) {
+            if (!box.inherits("CNewParameterDocDlg")) return false;
+            qobject_cast<QDialog*>(&box)->reject();
+            return true;
+        });
+    }
     bool Busy() const { return static_cast<bool>(m_work); }
     // What is done with a message box or a report nobody waits for (true: it
     // was answered).

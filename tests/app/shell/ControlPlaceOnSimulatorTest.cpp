@@ -390,11 +390,7 @@ protected:
         StartBus({kRegisterAC});
         m_settings.Write("cpvn2.ini", SettingsFile({kRegisterAC, kRegisterAC, kTimeOutMs, 2}, kStatusRateMs) +
                                           "[Language]\nResource=" + language + "\n");
-        m_hands.Next([](QWidget& box) {
-            if (!box.inherits("CNewParameterDocDlg")) return false;
-            qobject_cast<QDialog*>(&box)->reject();
-            return true;
-        });
+        m_hands.CancelTheNewParameterDocument();
         // A report of the watchdog's failed write, or of garbled reads: OK.
         m_hands.Others([](QDialog& box) {
             box.accept();

@@ -54,11 +54,7 @@ protected:
     void StartProgram() {
         StartBus({kRegisterAC});
         m_settings.Write("cpvn2.ini", SettingsFile({kRegisterAC, kRegisterAC, 250, 2}, 100, m_workingDirectory));
-        m_hands.Next([](QWidget& box) {
-            if (!box.inherits("CNewParameterDocDlg")) return false;
-            qobject_cast<QDialog*>(&box)->reject();
-            return true;
-        });
+        m_hands.CancelTheNewParameterDocument();
         m_app = std::make_unique<CMainApp>(nullptr, m_settings.PathC());
         ASSERT_TRUE(m_app->InitInstance());
         guitest::ProcessEvents();

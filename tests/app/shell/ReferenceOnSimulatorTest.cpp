@@ -55,13 +55,6 @@ protected:
         QTest::keyClick(Edit(), Qt::Key_Return);
         guitest::ProcessEvents();
     }
-    // The text typed key by key (the field's filter takes what it takes) and Enter.
-    void TypeReference(const QString& text) {
-        Edit()->clear();
-        QTest::keyClicks(Edit(), text);
-        QTest::keyClick(Edit(), Qt::Key_Return);
-        guitest::ProcessEvents();
-    }
     CDriveDoc* OnlineInLocal(WORD node) {
         ScanNodes(node, node);
         CDriveDoc* document = NewOnlineDriveUntilFound();

@@ -62,11 +62,7 @@ protected:
         m_settings.Write("cpvn2.ini",
                          SettingsFile({kModel296, kModel296, 600, 2}, 100, m_workingDirectory) +
                              "[SPTool]\nUpdateRate=20\nStatusUpdateRate=50\n[Language]\nResource=" + GetParam() + "\n");
-        m_hands.Next([](QWidget& box) {
-            if (!box.inherits("CNewParameterDocDlg")) return false;
-            qobject_cast<QDialog*>(&box)->reject();
-            return true;
-        });
+        m_hands.CancelTheNewParameterDocument();
         m_app = std::make_unique<CMainApp>(nullptr, m_settings.PathC());
         ASSERT_TRUE(m_app->InitInstance());
         guitest::ProcessEvents();

@@ -66,6 +66,7 @@
 #include "DriveStatusTexts.h"
 #include "OnlineFixture.h"
 #include "QtUserPrompt.h"
+#include "SapBackupImage.h"
 #include "SapMessages.h"
 #include "sap/CGarbleOnce.h"
 
@@ -157,11 +158,7 @@ private:
         if (HasFatalFailure()) return Fail("the simulated bus did not start");
         m_settings.Write("cpvn2.ini",
                          SettingsFile({kind.node, kind.node, timeOutMs, kRetries}, statusRateMs, m_workingDirectory));
-        m_hands.Next([](QWidget& box) {
-            if (!box.inherits("CNewParameterDocDlg")) return false;
-            qobject_cast<QDialog*>(&box)->reject();
-            return true;
-        });
+        m_hands.CancelTheNewParameterDocument();
         // The boxes nobody waits for: a message, OK; a question, the user's
         // No (Cancel where it has no No), but for the one whether the drive
         // found is the same, which it is; a report, OK.
@@ -569,15 +566,12 @@ private:
     // the dialog says it was stopped, no file is written and nothing restored.
     void BackupAbort() {
         m_script.Note("world: Abort in the backup dialog");
-        const std::vector<BYTE> image = BackupImage();
-        const CSAPMassStorage::FileKey imageKey{2, 1, 3}, userSet1{2, 1, 5};
+        const std::vector<BYTE> image = NewLayoutImage();
         if (!StartProgram(kSAPKind, static_cast<int>(simbus::kAnswerTimeOutMs), 100,
-                          [&] { m_services.Sap(kSAP)->Storage().PutFile(imageKey, image); }))
+                          [&] { m_services.Sap(kSAP)->Storage().PutFile(kImageKey, image); }))
             return;
         CTarget* target = m_document->GetTarget();
-        if (!(target->UpdateDriveStatus() && target->IsLocal())) Frame().RouteCommand(Cmd::LocalMode);
-        if (!guitest::PollUntil([&] { return target->UpdateDriveStatus() && target->IsLocal(); }))
-            return (void)Fail("the drive did not take local control");
+        if (!TakeLocalControl(*target)) return (void)Fail("the drive did not take local control");
         const bool restore = m_script.Chance(50);
         const int moment = m_script.Draw(3);
         const int blocks = m_script.Between(2, 6);
@@ -636,30 +630,7 @@ private:
         Check(dialog.StatusText() == AppTexts::LoadQ(restore ? kRestoreAborted : kBackupCanceled),
               "the dialog says \"" + dialog.StatusText().toStdString() + "\" after an Abort");
         Check(!std::filesystem::exists(backupTo), "the aborted backup wrote its file");
-        Check(m_services.Sap(kSAP)->StoredFile(userSet1).empty(), "the aborted restore left a file in the drive");
-    }
-
-    // A backup image of the drive's layout: a 48-byte header and the subset
-    // table from byte 24 (the whole image, and user parameter set 1 at byte 100).
-    static std::vector<BYTE> BackupImage() {
-        std::vector<BYTE> image(6000);
-        for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<BYTE>(i * 7 + 3);
-        const auto put = [&image](std::size_t offset, DWORD value) {
-            const WORD low = value & 0xFFFF, high = value >> 16;
-            image[offset] = low >> 8;
-            image[offset + 1] = low & 0xFF;
-            image[offset + 2] = high >> 8;
-            image[offset + 3] = high & 0xFF;
-        };
-        put(0, 0x04030201);
-        put(4, 48);
-        put(12, 24);
-        put(20, 44);
-        put(24, 0);
-        put(28, 100);
-        put(100, 4000);
-        for (std::size_t entry : {32u, 36u, 40u}) put(entry, 0xFFFFFFFF);
-        return image;
+        Check(m_services.Sap(kSAP)->StoredFile(kUserSet1Key).empty(), "the aborted restore left a file in the drive");
     }
 
     // A definition folder of the sample library with the DC drive's wizard.

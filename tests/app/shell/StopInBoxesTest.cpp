@@ -65,12 +65,7 @@ protected:
         m_settings.Write("cpvn2.ini",
                          SettingsFile({node, node}, static_cast<int>(kStatusRate.count()), m_workingDirectory) +
                              "[Language]\nResource=" + language + "\n");
-        // The start offers the New Parameter Document dialog: Cancel.
-        m_hands.Next([](QWidget& box) {
-            if (!box.inherits("CNewParameterDocDlg")) return false;
-            qobject_cast<QDialog*>(&box)->reject();
-            return true;
-        });
+        m_hands.CancelTheNewParameterDocument();
         m_app = std::make_unique<CMainApp>(nullptr, m_settings.PathC());
         ASSERT_TRUE(m_app->InitInstance());
         guitest::ProcessEvents();

@@ -21,6 +21,7 @@
 #include "CStepFunction.h"
 #include "CommandWordFrames.h"
 #include "ControlTestSupport.h"
+#include "SapStatusParameters.h"
 #include "ValueText.h"
 
 using namespace controltest;
@@ -46,33 +47,13 @@ protected:
         return value;
     }
 
-    // The parameters the SAP drive's definition file names for its status, in the
-    // register view (group x 100 + index).
-    static void AddSapStatusParameters(CSAPDriveModel& drive) {
-        for (BYTE index : {2, 3, 4, 6}) {
-            CSAPParameterStore::Parameter value;
-            value.group = 1;
-            value.index = index;
-            value.maximum = 0xFFFF;
-            value.value = static_cast<WORD>(100 + index);
-            drive.Parameters().AddParameter(value);
-        }
-        for (BYTE index = 1; index <= 5; ++index) {
-            CSAPParameterStore::Parameter word;
-            word.group = 3;
-            word.index = index;
-            word.maximum = 0xFFFF;
-            drive.Parameters().AddParameter(word);
-        }
-    }
-
     void SetUp() override {
         CSimBusFixture::SetUp();
         LoadTexts();
         sap = &services.AddSapDrive(kSapNode, CSAPDriveModel::Sample());
-        AddSapStatusParameters(*sap);
+        pvntest::AddSapStatusParameters(*sap);
         sapDc = &services.AddSapDrive(kSapDcNode, CSAPDriveModel::Sample());
-        AddSapStatusParameters(*sapDc);
+        pvntest::AddSapStatusParameters(*sapDc);
         panelLink = &services.AddPanelLinkDrive(kPanelLinkNode, CPanelLinkDriveModel::Sample());
         // Under two keep-alive periods (2700 ms): a drive that got none gives control up
         // before the second, and a keep-alive late on a busy machine still counts.

@@ -5,7 +5,7 @@
 
 #include "CDriveInfo.h"
 #include "CFunctionTable.h"
-#include "CSAPParameterStore.h"
+#include "SapStatusParameters.h"
 
 namespace drivesim {
 
@@ -17,26 +17,6 @@ constexpr WORD kDcReference = 82;
 constexpr double kAcResolution = 10.0;
 constexpr WORD kReferenceGroup = 200;
 constexpr WORD kReferenceIndex = 3;
-
-// The status parameters the SAP drive's definition file names, in the
-// register view (group x 100 + index).
-void AddSapStatusParameters(CSAPDriveModel& drive) {
-    for (BYTE index : {2, 3, 4, 6}) {
-        CSAPParameterStore::Parameter value;
-        value.group = 1;
-        value.index = index;
-        value.maximum = 0xFFFF;
-        value.value = static_cast<WORD>(100 + index);
-        drive.Parameters().AddParameter(value);
-    }
-    for (BYTE index = 1; index <= 5; ++index) {
-        CSAPParameterStore::Parameter word;
-        word.group = 3;
-        word.index = index;
-        word.maximum = 0xFFFF;
-        drive.Parameters().AddParameter(word);
-    }
-}
 
 bool IsWrite(std::uint8_t function) { return function == 6 || function == 16; }
 
@@ -70,7 +50,7 @@ CBusDrive::CBusDrive(DriveKind kind, LineFaults faults, unsigned seed)
     const auto clock = [this] { return Milliseconds(); };
     if (kind == DriveKind::kSap) {
         m_sap = &m_services.AddSapDrive(kNode, CSAPDriveModel::Sample());
-        AddSapStatusParameters(*m_sap);
+        pvntest::AddSapStatusParameters(*m_sap);
         m_sap->SetClock(clock);
     } else if (kind == DriveKind::kPanelLink) {
         m_panelLink = &m_services.AddPanelLinkDrive(kNode, CPanelLinkDriveModel::Sample());
