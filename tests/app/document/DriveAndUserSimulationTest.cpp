@@ -311,6 +311,12 @@ private:
     }
     // The drive as the program builds it, anew after a reconnection.
     void BuildDrive();
+    // The drive built anew after a reconnection, its panel taking from the
+    // one before what the user gave the drive, as the program's rebuild does.
+    void RebuildDrive();
+    // The oracle across the rebuild: the user's reference stands, and a step
+    // under way ended with the drive before, owing the drive its base.
+    void UserReferenceStandsAfterRebuild();
     CControlPanel& Panel() { return *m_target->GetControlPanel(); }
     CDriveStatus& Status() { return *m_target->GetDriveStatus(); }
     // The world's clock moves on a tick: the program's timers due meanwhile tick.
@@ -385,8 +391,9 @@ private:
     int m_commandsRunning = 0;    // the user's commands and the way back's under way
     bool m_backPending = false;   // the drive was found while a command ran
     // A SAP drive built anew after a reconnection, until its first status
-    // read answered: its messages carry the references and the direction of
-    // a panel that has read nothing yet.
+    // read answered: its messages carry the direction and the command word of
+    // a panel that has read nothing yet (the references are the user's, taken
+    // from the panel before).
     bool m_sapRebuilt = false;
     bool SapRebuiltFirst(const CBusDrive::Carried&) const { return m_sapRebuilt; }
     std::size_t m_lostBeforeAct = 0;
@@ -519,6 +526,18 @@ void World::BuildDrive() {
     status->SetStatusListener(&m_statusPanel);
     m_target->SetDriveStatus(std::move(status));
     m_target->SetControlPanel(std::move(panel));
+}
+
+void World::RebuildDrive() {
+    const std::unique_ptr<CDrive> before = std::move(m_target);
+    BuildDrive();
+    CControlPanel* panelBefore = before ? before->GetControlPanel() : nullptr;
+    if (panelBefore && m_target->GetControlPanel()) m_target->GetControlPanel()->TakeUserReference(*panelBefore);
+}
+
+void World::UserReferenceStandsAfterRebuild() {
+    if (m_stepBase) m_owedBase = m_stepBase;
+    ForgetStep();
 }
 
 void World::Advance() { m_drive.MoveTo(Now() + kTick); }
@@ -698,13 +717,8 @@ void World::BackOnline() {
     Note("the drive is back");
     m_online = true;
     m_failedReads = 0;
-    BuildDrive();
-    // The drive built anew has no reference of the user's: its panel goes
-    // from what the drive holds (a step cut short by the loss left its
-    // stepped reference there).
-    m_userReference.reset();
-    ForgetStep();
-    m_owedBase.reset();
+    RebuildDrive();
+    UserReferenceStandsAfterRebuild();
     m_sapRebuilt = m_drive.Kind() == DriveKind::kSap;
     m_sapKeptControl.reset();
     m_sapKeptDirection.reset();
@@ -965,15 +979,6 @@ void World::CheckHeard() {
             break;
         case Heard::kReference: {
             const auto same = [&](std::optional<double> a) { return a && std::fabs(*a - c.value) < 1e-6; };
-            // A SAP drive built anew after a reconnection gives the drive, with
-            // its first status message, the references its panel starts with:
-            // the user's reference is no longer what the drive holds.
-            if (SapRebuiltFirst(c) && same(0.0)) {
-                Note("the SAP drive built anew gives the reference 0");
-                if (m_actor != Actor::kReference) m_userReference.reset();
-                ForgetStep();
-                break;
-            }
             if (m_actor == Actor::kReference) {
                 if (!TypedWithinLimits()) refuse("the typed reference was past the limits");
                 else if (!same(m_typed)) refuse("the user typed " + std::to_string(m_typed));
