@@ -317,6 +317,12 @@ private:
     // The oracle across the rebuild: the user's reference stands, and a step
     // under way ended with the drive before, owing the drive its base.
     void UserReferenceStandsAfterRebuild();
+    // A reference the drive held when it was built anew that the user did not
+    // give (a step cut short by the loss left it): until the drive hears
+    // another, a step never goes from it.
+    std::optional<double> m_heldWhenRebuilt;
+    void HeardAfterRebuild(double reference);
+    bool StepFromHeldIsTheFault() const;
     CControlPanel& Panel() { return *m_target->GetControlPanel(); }
     CDriveStatus& Status() { return *m_target->GetDriveStatus(); }
     // The world's clock moves on a tick: the program's timers due meanwhile tick.
@@ -538,6 +544,18 @@ void World::RebuildDrive() {
 void World::UserReferenceStandsAfterRebuild() {
     if (m_stepBase) m_owedBase = m_stepBase;
     ForgetStep();
+    const double held = m_drive.Reference();
+    const auto near = [held](std::optional<double> a) { return a && std::fabs(*a - held) < 1e-6; };
+    m_heldWhenRebuilt.reset();
+    if (!near(m_userReference) && !near(m_unsentTyped)) m_heldWhenRebuilt = held;
+}
+
+void World::HeardAfterRebuild(double reference) {
+    if (m_heldWhenRebuilt && std::fabs(*m_heldWhenRebuilt - reference) > 1e-6) m_heldWhenRebuilt.reset();
+}
+
+bool World::StepFromHeldIsTheFault() const {
+    return m_heldWhenRebuilt && std::fabs(*m_heldWhenRebuilt - m_referenceBeforeAct) < 1e-6;
 }
 
 void World::Advance() { m_drive.MoveTo(Now() + kTick); }
@@ -1000,7 +1018,8 @@ void World::CheckHeard() {
                 m_stepped = c.value;
                 const double step = m_target->GetStepReference();
                 if (std::fabs(c.value - (base + step)) > 0.05 &&
-                    !(m_userReference && std::fabs(c.value - (m_referenceBeforeAct + step)) < 0.05))
+                    !(m_userReference && !StepFromHeldIsTheFault() &&
+                      std::fabs(c.value - (m_referenceBeforeAct + step)) < 0.05))
                     Fail("invariant 5: the step wrote " + std::to_string(c.value) + ", not the reference given (" +
                          std::to_string(base) + ") and the step (" + std::to_string(step) + ")");
                 break;
@@ -1019,6 +1038,7 @@ void World::CheckHeard() {
             break;
         }
         }
+        if (c.command == Heard::kReference) HeardAfterRebuild(c.value);
     }
 }
 
