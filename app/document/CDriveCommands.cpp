@@ -101,9 +101,12 @@ CControlPanel::StopOutcome CDriveCommands::StopOutcomeOf(CTarget& drive) {
     return drive.IsRunning() ? CControlPanel::StopOutcome::kNotConfirmed : CControlPanel::StopOutcome::kStopped;
 }
 
+CDriveCommands::Drive CDriveCommands::DriveNow(const Drive& drive) { return drive.now ? drive.now() : drive; }
+
+// The Stop goes to the drive that is there once the user confirmed it.
 void CDriveCommands::OnStop(const Drive& drive) {
-    if (!m_host.ConfirmAction(kConfirmStop) || !drive.target) return;
-    StopNow(drive);
+    if (!m_host.ConfirmAction(kConfirmStop)) return;
+    StopNow(DriveNow(drive));
 }
 
 namespace {
@@ -157,7 +160,8 @@ void CDriveCommands::OfferTakeControlAndStop(const Drive& drive, UINT question) 
     s_offering = true;
     const bool chosen = m_host.OfferTakeControlAndStop(*drive.target, question);
     s_offering = false;
-    if (chosen) TakeControlAndStop(drive);
+    // A Yes stops the drive that is there, one built anew while the question was open too.
+    if (chosen) TakeControlAndStop(DriveNow(drive));
     // No: the drive runs on as the user leaves it; the Stop is withdrawn and
     // never sent again.
     else m_host.StopWithdrawn();

@@ -21,6 +21,8 @@
 // was started on a drive in remote control and counts on it.
 //
 // User-interface thread only.
+#include <functional>
+
 #include "CControlPanel.h"
 #include "WinTypes.h"
 
@@ -36,6 +38,11 @@ public:
         int type = 0;
         bool online = false;
         bool wizardOpen = false;   // a wizard runs on the drive
+        // The document's drive as it is when called: a question lets events
+        // through, and the reconnection may build the drive anew while it is
+        // open (the one asked about is retired then, and fails every
+        // operation). Null: the drive above stays the one.
+        std::function<Drive()> now = nullptr;
     };
 
     // Text numbers of the questions and messages.
@@ -93,6 +100,9 @@ public:
     static CCommandOutcome::Look LookAt(CTarget& drive);
 
 private:
+    // The drive a command given after a question goes to: the document's
+    // drive then (none once the document closed).
+    static Drive DriveNow(const Drive& drive);
     void Direction(const Drive& drive, void (CTarget::*command)(), CCommandOutcome::Command which);
     // A drive seen under its remote control is shown so.
     void ShowRemote(const Drive& drive);

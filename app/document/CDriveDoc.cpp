@@ -368,7 +368,16 @@ void CDriveDoc::RunDriveCommand(void (CDriveCommands::*command)(const CDriveComm
     PVN_CHECK_UI_THREAD();
     CFrameCommandHost host(Prompt(), &m_pcRun);
     CDriveCommands commands(host);
-    (commands.*command)({m_target.get(), m_target ? GetDriveType() : 0, m_online, m_wizardOpen});
+    (commands.*command)(CommandDrive());
+}
+
+CDriveCommands::Drive CDriveDoc::CommandDrive() {
+    CDriveCommands::Drive drive{m_target.get(), m_target ? GetDriveType() : 0, m_online, m_wizardOpen};
+    drive.now = [watch = OpenWatch(*this)]() -> CDriveCommands::Drive {
+        CDriveDoc* document = watch.Get();
+        return document ? document->CommandDrive() : CDriveCommands::Drive{};
+    };
+    return drive;
 }
 
 void CDriveDoc::OnStart() { RunDriveCommand(&CDriveCommands::OnStart); }

@@ -142,6 +142,9 @@ public:
     CDriveDoc* HolderOfLocalDrive() const;
     // Whether the program runs the document's drive (kept across its replacement).
     CPcRun& PcRun() { return m_pcRun; }
+    // The document's drive as the drive commands take it, with the way to the
+    // drive the document holds later (after a question, which lets events through).
+    CDriveCommands::Drive CommandDrive();
     void SetValuesModified(bool modified) override { m_valuesModified = modified; }
     bool AreValuesModified() const { return m_valuesModified; }
     // True when one of the document's views is a monitor view that is monitoring.

@@ -6,6 +6,7 @@
 #include "AppTexts.h"
 #include "CAppSettings.h"
 #include "CCommunicationFacade.h"
+#include "CControlPanel.h"
 #include "CDriveBuilder.h"
 #include "CDriveInfo.h"
 #include "CErrorStorage.h"
@@ -220,12 +221,21 @@ bool CGoingOnline::CompleteOnlineDrive(CTargetDirector& director, CDriveBuilder&
     changed = true;
     const bool accepted = AskChangedDrive(true);
     if (!isOpen() || !accepted) return false;
+    // The drive found again after its connection was lost and built anew
+    // keeps the reference the user gave it (the drive before is not asked).
+    if (silent) TakeUserReference(*built, target);
     // The sequence programming tool closes as its drive goes.
     m_document.AdoptTarget(std::move(built));
     if (m_document.IsConnectionBlocked() == 0 && !silent)
         if (IMainFrame* frame = Frame())
             if (IDriveControlBar* bar = frame->GetControlBar()) bar->SetTarget(m_document.GetTarget());
     return true;
+}
+
+void CGoingOnline::TakeUserReference(CTarget& built, CTarget* before) {
+    CControlPanel* panel = built.GetControlPanel();
+    CControlPanel* panelBefore = before ? before->GetControlPanel() : nullptr;
+    if (panel && panelBefore) panel->TakeUserReference(*panelBefore);
 }
 
 // The Online command

@@ -6,7 +6,8 @@
 // reconnection runs only its end, CompleteOnlineDrive) first identifies the
 // drive on the bus quickly and compares the identification with the document's
 // drive (CompareDrives); a changed drive the user accepts replaces the
-// document's after a new scan and build. The Online command then writes the
+// document's after a new scan and build. One the reconnection found again
+// keeps the reference the user gave the drive before. The Online command then writes the
 // values changed offline or reads the drive's (CGoOnlineDlg) and brings the
 // views and panels up to date. The scan itself is DriveOnBus's (CBusScan).
 // CDriveDoc's operations of the same names hand over to this class.
@@ -26,6 +27,7 @@
 
 class CDriveBuilder;
 class CDriveInfo;
+class CTarget;
 class CTargetDirector;
 class IParameterDocument;
 
@@ -65,6 +67,8 @@ public:
 
 private:
     bool AskChangedDrive(bool disableMainWindow);
+    // The drive built anew takes from the one before what the user gave it.
+    static void TakeUserReference(CTarget& built, CTarget* before);
     void DownloadChangedValues();
     void UploadForOnline();
     void RefreshViewsForOnline();

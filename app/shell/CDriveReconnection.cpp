@@ -238,7 +238,7 @@ void CDriveReconnection::StopTheDriveBack(CDriveDoc& document) {
     if (!drive) return;
     CFrameCommandHost host(m_prompt, &document.PcRun());
     CDriveCommands commands(host);
-    const CDriveCommands::Drive back{drive, document.GetDriveType(), true};
+    const CDriveCommands::Drive back = document.CommandDrive();
     if (document.PcRun().StopStands()) {
         commands.StopNow(back);
         return;

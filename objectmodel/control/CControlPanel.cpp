@@ -1,5 +1,7 @@
 #include "CControlPanel.h"
 
+#include <typeinfo>
+
 #include "CControlParameter.h"
 #include "CLibraryFrame.h"
 #include "CStepFunction.h"
@@ -73,6 +75,12 @@ bool CControlPanel::StopStepFunction() {
 }
 
 bool CControlPanel::LostControlSinceTake() { return false; }
+
+void CControlPanel::TakeUserReference(CControlPanel& before) {
+    if (typeid(before) != typeid(*this) || !before.m_pStepFunction || !m_pStepFunction) return;
+    if (const std::optional<CStepFunction::Base> base = before.m_pStepFunction->EndAndTakeBase())
+        m_pStepFunction->OweBase(*base);
+}
 
 // A refused reference leaves a step's owed base as it is: nothing was given.
 bool CControlPanel::GiveReference(WORD raw) {

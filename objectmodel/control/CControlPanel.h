@@ -136,6 +136,14 @@ public:
 
     // A running step ends only by itself.
     bool StopStepFunction();
+    // This panel, of the drive built anew after its connection was lost and
+    // it was found again, takes from the panel the drive had before (which
+    // goes right after) what the user gave the drive: the reference the user
+    // gave, never a step's. A step under way on the panel before ends without
+    // its return write; its base, which the drive may not hold, is owed to the
+    // drive (CStepFunction::OweBase). Only between panels of one kind: the
+    // reference of another kind of drive means nothing to this one.
+    virtual void TakeUserReference(CControlPanel& before);
     // A reference step is under way: its end has not come, and nothing ended it.
     bool IsStepUnderWay() const;
     // The reference the user gives. A step under way ends first, without

@@ -8,6 +8,7 @@
 #include "CDriveStatus.h"
 #include "CErrorStorage.h"
 #include "CLibraryFrame.h"
+#include "CStepFunction.h"
 #include "CommStatus.h"
 #include "ReferenceNumber.h"
 #include "ValueText.h"
@@ -267,17 +268,41 @@ bool CSAPControlPanel::SetReferenceStringValue(CString text) {
     if (!referencenumber::WithinLimits(value, valuetext::ReferenceRange(GetReferenceMin(), GetReferenceMax(),
                                                                         kResolution, GetReferenceUnit(), true)))
         return false;
-    // Digits past the thousandths are dropped; the binary error of a decimal
-    // fraction (32.3 x 1000 = 32299.99...) must not take a thousandth off.
-    const double scaled = std::trunc(value * kScale + std::copysign(kScaleSlack, value));
-    if (scaled < std::numeric_limits<int>::min() || scaled > std::numeric_limits<int>::max()) {
+    const std::optional<int> scaled = Thousandths(text);
+    if (!scaled) {
         CErrorStorage::AddError(CLibraryFrame::LoadText(kReferenceOutOfRange) + text);
         return false;
     }
-    if (GetStatusWord() & kPercentReference) m_reference2 = static_cast<int>(scaled);
-    else m_reference1 = static_cast<int>(scaled);
+    if (GetStatusWord() & kPercentReference) m_reference2 = *scaled;
+    else m_reference1 = *scaled;
     DWORD scratch = 0;
     return ReadStatus(scratch) == 0;
+}
+
+// Digits past the thousandths are dropped; the binary error of a decimal
+// fraction (32.3 x 1000 = 32299.99...) must not take a thousandth off.
+std::optional<int> CSAPControlPanel::Thousandths(const CString& text) {
+    double value = 0.0;
+    if (!referencenumber::Read(text, value)) return std::nullopt;
+    const double scaled = std::trunc(value * kScale + std::copysign(kScaleSlack, value));
+    if (scaled < std::numeric_limits<int>::min() || scaled > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(scaled);
+}
+
+// The base of a step goes where the step wrote: the reference of the set the
+// status word selected.
+void CSAPControlPanel::TakeUserReference(CControlPanel& before) {
+    auto* panel = dynamic_cast<CSAPControlPanel*>(&before);
+    if (!panel) return;
+    const std::optional<CStepFunction::Base> base =
+        panel->m_pStepFunction ? panel->m_pStepFunction->EndAndTakeBase() : std::nullopt;
+    int reference1 = panel->m_reference1, reference2 = panel->m_reference2;
+    if (const std::optional<int> given = base ? Thousandths(base->text) : std::nullopt) {
+        if (panel->LastKnownStatusWord() & kPercentReference) reference2 = *given;
+        else reference1 = *given;
+    }
+    m_reference1 = reference1;
+    m_reference2 = reference2;
 }
 
 bool CSAPControlPanel::UploadReference() { return true; }

@@ -19,7 +19,13 @@
 // stands, and the status reads never take the drive back.
 //
 // Local takes the drive as it is: a take never stops it.
+//
+// The panel of a drive built anew after its connection was lost takes both
+// references from the panel before (TakeUserReference), a step's base in
+// place of the stepped one: its first message gives the drive what the user
+// gave, never the 0 a new panel starts with.
 #include <atomic>
+#include <optional>
 
 #include "CControlPanelSmall.h"
 
@@ -69,6 +75,7 @@ public:
     bool IsLocalMode() override;
     bool IsRemoteMode() override;
     bool SendCommand(int command) override;
+    void TakeUserReference(CControlPanel& before) override;
     int GenerateCommandWord(int command, DWORD statusWord) override;
 
     bool IsDCMode() const { return m_dcMode; }
@@ -89,6 +96,9 @@ private:
     void ApplyAnswerRules(DWORD statusWord);
     // The drive answered the command with a refusal: it did not carry it out.
     static bool IsRefusedByTheDrive(WORD status);
+    // A reference text in the thousandths the message carries; none for one
+    // that is no number or past what the message holds.
+    static std::optional<int> Thousandths(const CString& text);
     void ReadStatusOnce();
     // The command word that status reads send from now on.
     void Keep(DWORD word);

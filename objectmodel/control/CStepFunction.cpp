@@ -37,6 +37,7 @@ void CStepFunction::ReferenceGiven() {
     m_running = false;
     // The reference given replaces the base a lost step owed.
     m_baseOwed = false;
+    m_baseNotBack = false;
 }
 
 // The step's end comes now; it finds the control gone and writes nothing.
@@ -52,6 +53,38 @@ void CStepFunction::ControlTaken() {
     }
     if (!m_baseOwed.exchange(false) || !m_pOwner) return;
     if (!Restore()) CErrorStorage::AddError(kRestoreFailed);
+}
+
+std::optional<CStepFunction::Base> CStepFunction::EndAndTakeBase() {
+    // Waits for a return write under way, which may put the base back.
+    StopTimer();
+    m_running = false;
+    if (!m_baseNotBack.exchange(false)) return std::nullopt;
+    m_baseOwed = false;
+    std::lock_guard lock(m_savedLock);
+    return Base{m_savedReference, m_savedReferenceText};
+}
+
+void CStepFunction::OweBase(const Base& base) {
+    {
+        std::lock_guard lock(m_savedLock);
+        m_savedReference = base.raw;
+        m_savedReferenceText = base.text;
+    }
+    m_baseNotBack = true;
+    m_baseOwed = true;
+}
+
+WORD CStepFunction::NumericBase() {
+    if (!m_baseOwed) return m_pOwner->GetReference();
+    std::lock_guard lock(m_savedLock);
+    return m_savedReference;
+}
+
+CString CStepFunction::TextBase() {
+    if (!m_baseOwed) return m_pOwner->GetGivenReferenceText();
+    std::lock_guard lock(m_savedLock);
+    return m_savedReferenceText;
 }
 
 long CStepFunction::GetStepDuration() const {
@@ -77,7 +110,7 @@ double CStepFunction::GetStepReference() {
 }
 
 bool CStepFunction::StepNumeric() {
-    const WORD saved = m_pOwner->GetReference();
+    const WORD saved = NumericBase();
     const double step = GetStepReference();
     const int resolution = m_pOwner->GetReferenceResolution();
     const double minimum = m_pOwner->GetReferenceMin();
@@ -103,7 +136,7 @@ bool CStepFunction::StepNumeric() {
 bool CStepFunction::StepText() {
     // From the reference the PC gives, never the actual value read back: a drive
     // that stands or ramps reads back another one.
-    const CString saved = m_pOwner->GetGivenReferenceText();
+    const CString saved = TextBase();
     double present = 0.0;
     if (!referencenumber::Read(saved, present)) return false;
     const double stepped = present + GetStepReference();
@@ -127,6 +160,7 @@ bool CStepFunction::RunStepFunction() {
     const bool stepped = IsTextMode() ? StepText() : StepNumeric();
     if (!stepped) return false;
     m_baseOwed = false;
+    m_baseNotBack = true;
     m_heldAtStart = held;
     m_pTimerThread->SetInterval(static_cast<DWORD>(GetStepDuration()));
     m_running = true;
@@ -153,6 +187,7 @@ bool CStepFunction::Restore() {
     }
     // Written once more; a reference that only this write put back counts as restored.
     const bool downloaded = m_pOwner->DownloadReference();
+    if (restored || downloaded) m_baseNotBack = false;
     return restored || downloaded;
 }
 

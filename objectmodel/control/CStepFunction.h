@@ -8,11 +8,16 @@
 // mode ended) ends without putting its base back: nothing goes to a drive the
 // PC no longer controls. That base, the reference the user gave, is owed to
 // the drive and given again once the PC takes its control again.
+// A drive built anew (its connection was lost and it was found again) gets a
+// new panel: the step of the panel before ends there without its return
+// write, and the base the drive may still lack is owed to the drive through
+// the new panel's step, whose next step goes from it.
 // Register drives step the raw reference; panel-link and SAP drives the
 // reference text. Owned by its control panel and used only through it.
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "CString.h"
 #include "ITimerListener.h"
@@ -25,6 +30,13 @@ class IStepFunctionOwner;
 class PVNBO32_API CStepFunction : public ITimerListener {
 public:
     static constexpr long kDefaultDurationMs = 1000;
+
+    // The reference a step goes from and puts back: raw for a register drive,
+    // as text for one whose reference is text.
+    struct Base {
+        WORD raw = 0;
+        CString text;
+    };
 
     explicit CStepFunction(IStepFunctionOwner* owner);
     virtual ~CStepFunction();
@@ -52,6 +64,16 @@ public:
     // base a step ended by the loss owes the drive is written now (the caller's
     // thread). Nothing is written when nothing is owed.
     void ControlTaken();
+    // The panel goes, its drive built anew: a step under way ends without its
+    // return write, and the base the drive may not hold is given: that of a
+    // step under way, of one the loss of the control ended, or of one whose
+    // return write failed. None once the base went back, or once the user
+    // gave a reference after the step.
+    std::optional<Base> EndAndTakeBase();
+    // The base the panel before this one's (of the same drive, built anew)
+    // owed the drive: written once the PC takes the drive's control, and the
+    // next step goes from it. A reference the user gives replaces it.
+    void OweBase(const Base& base);
     // Holds a step's timer while the owner changes a part the restore uses; a
     // step not yet undone then waits its whole duration again.
     void PauseTimer();
@@ -71,12 +93,18 @@ private:
     bool StepNumeric();
     bool StepText();
     bool Restore();
+    // The base a step goes from: an owed one, or the owner's reference now.
+    WORD NumericBase();
+    CString TextBase();
 
     std::atomic<bool> m_running{false};
     // The PC held the drive's control when the step under way was made.
     std::atomic<bool> m_heldAtStart{false};
     // A step ended by the loss of the control did not put its base back.
     std::atomic<bool> m_baseOwed{false};
+    // The last step's base has not gone back to the drive (nor did a reference
+    // the user gave replace it): the drive may hold the stepped reference.
+    std::atomic<bool> m_baseNotBack{false};
     std::atomic<double> m_stepReference{0.0};
     WORD m_savedReference = 0;
     CString m_savedReferenceText;

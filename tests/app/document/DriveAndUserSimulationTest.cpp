@@ -337,6 +337,18 @@ private:
     }
     // The drive as the program builds it, anew after a reconnection.
     void BuildDrive();
+    // The drive built anew after a reconnection, its panel taking from the
+    // one before what the user gave the drive, as the program's rebuild does.
+    void RebuildDrive();
+    // The oracle across the rebuild: the user's reference stands, and a step
+    // under way ended with the drive before, owing the drive its base.
+    void UserReferenceStandsAfterRebuild();
+    // A reference the drive held when it was built anew that the user did not
+    // give (a step cut short by the loss left it): until the drive hears
+    // another, a step never goes from it.
+    std::optional<double> m_heldWhenRebuilt;
+    void HeardAfterRebuild(double reference);
+    bool StepFromHeldIsTheFault() const;
     CControlPanel& Panel() { return *m_target->GetControlPanel(); }
     CDriveStatus& Status() { return *m_target->GetDriveStatus(); }
     // The world's clock moves on a tick: the program's timers due meanwhile tick.
@@ -416,8 +428,9 @@ private:
     int m_commandsRunning = 0;    // the user's commands and the way back's under way
     bool m_backPending = false;   // the drive was found while a command ran
     // A SAP drive built anew after a reconnection, until its first status
-    // read answered: its messages carry the references and the direction of
-    // a panel that has read nothing yet.
+    // read answered: its messages carry the direction and the command word of
+    // a panel that has read nothing yet (the references are the user's, taken
+    // from the panel before).
     bool m_sapRebuilt = false;
     bool SapRebuiltFirst(const CBusDrive::Carried&) const { return m_sapRebuilt; }
     std::size_t m_lostBeforeAct = 0;
@@ -556,6 +569,30 @@ void World::BuildDrive() {
     status->SetStatusListener(&m_statusPanel);
     m_target->SetDriveStatus(std::move(status));
     m_target->SetControlPanel(std::move(panel));
+}
+
+void World::RebuildDrive() {
+    const std::unique_ptr<CDrive> before = std::move(m_target);
+    BuildDrive();
+    CControlPanel* panelBefore = before ? before->GetControlPanel() : nullptr;
+    if (panelBefore && m_target->GetControlPanel()) m_target->GetControlPanel()->TakeUserReference(*panelBefore);
+}
+
+void World::UserReferenceStandsAfterRebuild() {
+    if (m_stepBase) m_owedBase = m_stepBase;
+    ForgetStep();
+    const double held = m_drive.Reference();
+    const auto near = [held](std::optional<double> a) { return a && std::fabs(*a - held) < 1e-6; };
+    m_heldWhenRebuilt.reset();
+    if (!near(m_userReference) && !near(m_unsentTyped)) m_heldWhenRebuilt = held;
+}
+
+void World::HeardAfterRebuild(double reference) {
+    if (m_heldWhenRebuilt && std::fabs(*m_heldWhenRebuilt - reference) > 1e-6) m_heldWhenRebuilt.reset();
+}
+
+bool World::StepFromHeldIsTheFault() const {
+    return m_heldWhenRebuilt && std::fabs(*m_heldWhenRebuilt - m_referenceBeforeAct) < 1e-6;
 }
 
 void World::Advance() { m_drive.MoveTo(Now() + kTick); }
@@ -738,13 +775,8 @@ void World::BackOnline() {
     Note("the drive is back");
     m_online = true;
     m_failedReads = 0;
-    BuildDrive();
-    // The drive built anew has no reference of the user's: its panel goes
-    // from what the drive holds (a step cut short by the loss left its
-    // stepped reference there).
-    m_userReference.reset();
-    ForgetStep();
-    m_owedBase.reset();
+    RebuildDrive();
+    UserReferenceStandsAfterRebuild();
     m_sapRebuilt = m_drive.Kind() == DriveKind::kSap;
     m_sapKeptControl.reset();
     m_sapKeptDirection.reset();
@@ -1030,15 +1062,6 @@ void World::CheckHeard() {
             break;
         case Heard::kReference: {
             const auto same = [&](std::optional<double> a) { return a && std::fabs(*a - c.value) < 1e-6; };
-            // A SAP drive built anew after a reconnection gives the drive, with
-            // its first status message, the references its panel starts with:
-            // the user's reference is no longer what the drive holds.
-            if (SapRebuiltFirst(c) && same(0.0)) {
-                Note("the SAP drive built anew gives the reference 0");
-                if (m_actor != Actor::kReference) m_userReference.reset();
-                ForgetStep();
-                break;
-            }
             if (m_actor == Actor::kReference) {
                 if (!TypedWithinLimits()) refuse("the typed reference was past the limits");
                 else if (!same(m_typed)) refuse("the user typed " + std::to_string(m_typed));
@@ -1060,7 +1083,8 @@ void World::CheckHeard() {
                 m_stepped = c.value;
                 const double step = m_target->GetStepReference();
                 if (std::fabs(c.value - (base + step)) > 0.05 &&
-                    !(m_userReference && std::fabs(c.value - (m_referenceBeforeAct + step)) < 0.05))
+                    !(m_userReference && !StepFromHeldIsTheFault() &&
+                      std::fabs(c.value - (m_referenceBeforeAct + step)) < 0.05))
                     Fail("invariant 5: the step wrote " + std::to_string(c.value) + ", not the reference given (" +
                          std::to_string(base) + ") and the step (" + std::to_string(step) + ")");
                 break;
@@ -1079,6 +1103,7 @@ void World::CheckHeard() {
             break;
         }
         }
+        if (c.command == Heard::kReference) HeardAfterRebuild(c.value);
     }
 }
 
