@@ -503,16 +503,22 @@ BOOL CParameterBinding::WriteStringByRegister(CParameterGroup* group, const CStr
 BOOL CParameterBinding::ReadWordByRegister(CParameterGroup* group, const CString& number, WORD& value) {
     if (!group) return FALSE;
     const WORD reg = RegisterOf(number);
-    CParameterGroup* own = GroupOfNumber(group, number);
-    const bool readAloneNow = IsReadAloneWhenFound(own, reg);
     // The value alone: the parameter's description is read when something
     // shows or writes it.
-    if (readAloneNow)
+    if (IsReadAloneWhenFound(GroupOfNumber(group, number), reg))
         if (const std::optional<WORD> read = ValueAlone(reg)) {
             value = *read;
             m_held[reg] = value;
             return TRUE;
         }
+    return ReadWordToWrite(group, number, value);
+}
+
+BOOL CParameterBinding::ReadWordToWrite(CParameterGroup* group, const CString& number, WORD& value) {
+    if (!group) return FALSE;
+    const WORD reg = RegisterOf(number);
+    CParameterGroup* own = GroupOfNumber(group, number);
+    const bool readAloneNow = IsReadAloneWhenFound(own, reg);
     CParameter* parameter = FindOrTellMissing(group, number);
     if (!parameter) return FALSE;
     // Read alone just now, its value with it: that read stands for this one.

@@ -131,6 +131,10 @@ public:
     // drive gives no value for the register, the parameter is looked up alone,
     // which tells whether the drive has it.
     BOOL ReadWordByRegister(CParameterGroup* group, const CString& number, WORD& value);
+    // The same for a value the caller is about to write: a parameter the tree
+    // does not hold is read alone, its description with its value, as the
+    // write needs it.
+    BOOL ReadWordToWrite(CParameterGroup* group, const CString& number, WORD& value);
     // The parameter's raw value as the tree holds it, without reading the
     // drive; where the tree does not hold the parameter (a SAP group not read
     // whole), its value alone is read as ReadWordByRegister reads it. FALSE

@@ -840,6 +840,20 @@ TEST_F(ParameterBindingOnSapDrive, AValueReadByNumberReadsItsRegisterAlone) {
     ASSERT_EQ(0xFFFF, Held(9910));
     EXPECT_FALSE(tools.ReadWordByRegister(m_root, L"9910", value));
     EXPECT_EQ(1u, prompt.Texts().size());
+
+    // A value read to be written (10.02) comes with its description in one
+    // read alone, so that its write asks nothing more.
+    Forget();
+    value = 0xFFFF;
+    EXPECT_TRUE(tools.ReadWordToWrite(m_root, L"1002", value));
+    EXPECT_EQ(Held(1002), value);
+    EXPECT_EQ(1, Heard(Asked::Walk));
+    EXPECT_EQ(1, Heard(Asked::StatusWord));
+    EXPECT_EQ(1, Heard(Asked::Value) + Heard(Asked::RegisterRead));
+    Forget();
+    EXPECT_TRUE(tools.WriteWordByRegister(m_root, L"1002", value));
+    EXPECT_EQ(1, Heard(Asked::Write));
+    EXPECT_EQ(0, Heard(Asked::Walk) + Heard(Asked::StatusWord) + Heard(Asked::Value) + Heard(Asked::RegisterRead));
 }
 
 // What a page reads: the rule's value (99.04) rides in the frame of the rows'
