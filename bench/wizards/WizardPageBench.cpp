@@ -18,9 +18,10 @@
 //   something read it so);
 // - the values the page shows, of parameters read before or described now: a
 //   frame for each run of neighbouring registers;
-// - the permitted values of each list the page shows whose values were not
-//   read before (a list read on an earlier page stays read), upwards from
-//   below its lowest value, as many an answer as its room holds
+// - the permitted values of each list the page shows as a list control
+//   whose values were not read before (a list read on an earlier page stays
+//   read; a choice of buttons shows no entries), upwards from below its
+//   lowest value, as many an answer as its room holds
 //   (bench/support/PermittedValuesFloor.h).
 // Which groups and parameters were read is the benchmark's own account of the
 // run, from the tree as the wizard found it, never the program's marks (a
@@ -112,16 +113,24 @@ void ReadEveryGroup(CTarget& drive) {
     for (CParameterGroup* group : Groups(drive)) group->GetChildren();
 }
 
-// The numbers of the parameters the page on show shows: its visible controls
-// named "value<number>".
-std::vector<WORD> NumbersOnPage(const CSheetDriver& sheet) {
-    std::vector<WORD> numbers;
+// A parameter the page on show shows, and whether it shows it as a list (a
+// list control with its entries; a choice of buttons needs no entries).
+struct Shown {
+    WORD number;
+    bool asList;
+};
+
+// The parameters the page on show shows: its visible controls named
+// "value<number>".
+std::vector<Shown> NumbersOnPage(const CSheetDriver& sheet) {
+    std::vector<Shown> numbers;
     QWidget* page = sheet.Page();
     if (!page) return numbers;
     static const QRegularExpression valueName("^value(\\d+)$");
     for (const QWidget* widget : page->findChildren<QWidget*>()) {
         const QRegularExpressionMatch match = valueName.match(widget->objectName());
-        if (match.hasMatch() && widget->isVisible()) numbers.push_back(static_cast<WORD>(match.captured(1).toInt()));
+        if (match.hasMatch() && widget->isVisible())
+            numbers.push_back({static_cast<WORD>(match.captured(1).toInt()), widget->inherits("QComboBox")});
     }
     return numbers;
 }
@@ -176,7 +185,7 @@ public:
     // group the step read for a rule of its page, not for a row shown, counts
     // as read afterwards but is not in the floor.
     bench::WireFloor Step(CTarget& drive, const std::vector<CRecordedWrite>& writes,
-                          const std::map<WORD, WORD>& driveBefore, const std::vector<WORD>& shown,
+                          const std::map<WORD, WORD>& driveBefore, const std::vector<Shown>& shown,
                           const std::set<int>& initializedBefore) {
         bench::WireFloor floor(kRunBaud);
         floor.AddSingleWrites(static_cast<int>(writes.size()));
@@ -200,13 +209,13 @@ public:
             m_readLists.clear();
         }
         std::vector<WORD> values;
-        for (const WORD number : shown) {
+        for (const auto& [number, asList] : shown) {
             CParameter* parameter = FindHeld(drive, number);
             auto* group = parameter ? dynamic_cast<CParameterGroup*>(parameter->GetParent()) : nullptr;
             if (!group) continue;
             if (!m_readGroups.count(Number(*group)) && m_readAlone.insert(number).second) floor.AddDescriptionsAlone(1);
             values.push_back(number);
-            if (parameter->GetPermittedValuesKind() == CParameter::PermittedValues::None ||
+            if (!asList || parameter->GetPermittedValuesKind() == CParameter::PermittedValues::None ||
                 !m_readLists.insert(number).second)
                 continue;
             bench::AddPermittedValuesOf(floor, *parameter);

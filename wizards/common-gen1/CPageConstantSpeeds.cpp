@@ -110,7 +110,8 @@ void CPageConstantSpeeds::GiveExternalPlace2ToController() {
     CParameterGroup* root = Root();
     if (!root) return;
     WORD commands = 0xFFFF;
-    if (!Tools().ReadWordByRegister(root, L"1002", commands) || !(root = Root())) return;
+    // 10.02 is written below unless the switch gives place 2 its commands.
+    if (!Tools().ReadWordToWrite(root, L"1002", commands) || !(root = Root())) return;
     struct Write {
         const wchar_t* number;
         WORD value;

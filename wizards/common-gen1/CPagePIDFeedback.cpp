@@ -57,10 +57,16 @@ void CPagePIDFeedback::CreateControls(QWidget* area) {
     editAI->setEnabled(false);
     feedback->addWidget(editAI, 3, 1, Qt::AlignLeft);
     feedback->addWidget(AddText(group, "direction"), 4, 0, 1, 2);
+    // The direction buttons together show the value of 40.05, so they are named after it.
+    auto* direction = new QWidget(group);
+    direction->setObjectName("value4005");
+    auto* directionColumn = new QVBoxLayout(direction);
+    directionColumn->setContentsMargins(0, 0, 0, 0);
     QRadioButton* increase = radio(kIncrease, "directionIncrease", directions);
     QRadioButton* decrease = radio(kDecrease, "directionDecrease", directions);
-    feedback->addWidget(increase, 5, 0);
-    feedback->addWidget(decrease, 6, 0);
+    directionColumn->addWidget(increase);
+    directionColumn->addWidget(decrease);
+    feedback->addWidget(direction, 5, 0, 2, 1);
     QObject::connect(liveZero, &QRadioButton::clicked, liveZero, [this] { OnTransmitterLiveZero(); });
     QObject::connect(zeroBased, &QRadioButton::clicked, zeroBased, [this] { OnTransmitterZeroBased(); });
     QObject::connect(other, &QRadioButton::clicked, other, [this] { OnTransmitterOther(); });

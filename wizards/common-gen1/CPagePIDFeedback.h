@@ -35,6 +35,9 @@ public:
     BOOL SaveParameters() override;
     // The transmitter's range and the panel's signals.
     std::vector<CString> NumbersSetByPage() const override { return {L"1304", L"1305", L"3401", L"3408"}; }
+    // The direction buttons show the error inversion's two values: read as
+    // the rows are, without its list.
+    std::vector<CString> NumbersShownWithoutLists() const override { return {L"4005"}; }
 
     void OnSelchangeSleepSelection();
     void OnUseSleepFunction();

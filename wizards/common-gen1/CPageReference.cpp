@@ -64,10 +64,11 @@ BOOL CPageReference::LoadParameters() {
     return result;
 }
 
-// The mode is the value the tree holds; the drive is not read for it.
+// The mode is the value the tree holds; the drive is read only where the tree
+// does not hold it, and then for its value alone.
 void CPageReference::ApplyMotorControlMode(CParameterGroup* root, CString& note) {
-    const CParameter* mode = CParameterBinding::FindParameter(root, L"9904");
-    if (!mode) {
+    WORD mode = 0;
+    if (!Tools().FindValueByRegister(root, L"9904", mode)) {
         note += L"\n" +
                 CWizardStringTable::Replace(GetSheet()->Texts().LoadString(CParameterBinding::kParameterNotFoundText),
                                             L"REPLACE", L"9904") +
@@ -76,7 +77,7 @@ void CPageReference::ApplyMotorControlMode(CParameterGroup* root, CString& note)
             for (const CString& number : LimitNumbers(frequency)) EnableValue(number, false);
         return;
     }
-    m_frequencyLimits = mode->GetValue() == kScalarControl;
+    m_frequencyLimits = mode == kScalarControl;
     for (const bool frequency : {false, true})
         for (const CString& number : LimitNumbers(frequency)) EnableValue(number, frequency == m_frequencyLimits);
 }

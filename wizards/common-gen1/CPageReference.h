@@ -19,6 +19,9 @@ public:
     BOOL SaveParameters() override;
     // The rows the page's choices leave in use, in the order they are written.
     std::vector<CString> NumbersWritten() const override;
+    // The motor control mode decides which limit rows are usable: its value
+    // alone is read with the page's values.
+    std::vector<CString> NumbersReadByRules() const override { return {L"9904"}; }
 
     // The source changed: the analog inputs it uses and the settings button.
     void OnSelchangeReferenceSelect();

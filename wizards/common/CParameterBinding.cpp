@@ -232,15 +232,21 @@ bool IsReadAloneWhenFound(CParameterGroup* group, WORD reg) {
 }
 }   // namespace
 
+namespace {
+WORD RegisterOf(const CString& number) { return static_cast<WORD>(valuetext::ToInteger(number)); }
+}   // namespace
+
 std::map<WORD, WORD> CParameterBinding::ValuesOfParametersToReadAlone(CParameterGroup* root,
-                                                                      const std::vector<CString>& numbers) {
+                                                                      const std::vector<CString>& numbers,
+                                                                      const std::vector<CString>& valuesOnly) {
     std::vector<WORD> registers;
-    for (const CString& number : numbers) {
-        const auto reg = static_cast<WORD>(valuetext::ToInteger(number));
-        if (IsReadAloneWhenFound(GroupOfNumber(root, number), reg) &&
-            std::find(registers.begin(), registers.end(), reg) == registers.end())
-            registers.push_back(reg);
-    }
+    for (const auto* list : {&numbers, &valuesOnly})
+        for (const CString& number : *list) {
+            const WORD reg = RegisterOf(number);
+            if (IsReadAloneWhenFound(GroupOfNumber(root, number), reg) &&
+                std::find(registers.begin(), registers.end(), reg) == registers.end())
+                registers.push_back(reg);
+        }
     std::map<WORD, WORD> values;
     if (registers.empty()) return values;
     // In ascending order, so that neighbours share a frame whatever the page's order.
@@ -253,18 +259,32 @@ std::map<WORD, WORD> CParameterBinding::ValuesOfParametersToReadAlone(CParameter
 }
 
 void CParameterBinding::ReadAhead(CParameterGroup* root, const std::vector<CString>& numbers) {
+    ReadAhead(root, PageReads{numbers, {}, {}});
+}
+
+void CParameterBinding::ReadAhead(CParameterGroup* root, const PageReads& reads) {
+    std::vector<CString> numbers = reads.rows;
+    numbers.insert(numbers.end(), reads.withoutLists.begin(), reads.withoutLists.end());
+    const auto withoutList = [&](const CParameter& parameter) {
+        return std::any_of(reads.withoutLists.begin(), reads.withoutLists.end(),
+                           [&](const CString& number) { return RegisterOf(number) == parameter.GetRegister(); });
+    };
     std::vector<CParameter*> found;
     std::vector<CParameter*> block;
     std::set<const CParameterSet*> readNow;   // groups read from the drive here, values and all
     // The values of the parameters read alone come first, a frame for each run
     // of neighbouring registers, so that each one's walk asks for its
     // description and status word only. A register the drive did not give is
-    // left to its walk, which tells whether the drive has the parameter.
-    const std::map<WORD, WORD> values = ValuesOfParametersToReadAlone(root, numbers);
+    // left to its walk, which tells whether the drive has the parameter. The
+    // values the page's rules take ride in the same frames.
+    const std::map<WORD, WORD> values = ValuesOfParametersToReadAlone(root, numbers, reads.valuesOnly);
+    for (const CString& number : reads.valuesOnly)
+        if (const auto value = values.find(RegisterOf(number)); value != values.end())
+            m_valuesAhead[value->first] = value->second;
     for (const CString& number : numbers) {
         CParameterGroup* group = GroupOfNumber(root, number);
         const bool groupToRead = group && group->ReadsChildrenWhenUsed();
-        const auto reg = static_cast<WORD>(valuetext::ToInteger(number));
+        const WORD reg = RegisterOf(number);
         const bool heldAlone = group && group->HoldsChildReadAlone(reg);
         const auto value = values.find(reg);
         CParameter* parameter = value != values.end() && IsReadAloneWhenFound(group, reg)
@@ -274,9 +294,10 @@ void CParameterBinding::ReadAhead(CParameterGroup* root, const std::vector<CStri
         // Read alone just now: its value came with its description.
         const bool readAloneNow = groupToRead && !heldAlone && group->HoldsChildReadAlone(reg);
         if (!parameter || m_readAhead.count(parameter)) continue;
-        found.push_back(parameter);
+        const bool listShown = !withoutList(*parameter);
+        if (listShown) found.push_back(parameter);
         // In the order binding takes them: the list, then the value.
-        if (parameter->IsValueList()) parameter->GetValueList();
+        if (listShown && parameter->IsValueList()) parameter->GetValueList();
         if ((readAloneNow || readNow.count(parameter->GetParent())) && !parameter->IsDriveDependent()) {
             m_readAhead[parameter] = true;   // read with its group, or alone, just now
         } else if (auto* parent = dynamic_cast<CParameterGroup*>(parameter->GetParent());
@@ -294,9 +315,10 @@ void CParameterBinding::ReadAhead(CParameterGroup* root, const std::vector<CStri
     for (std::size_t i = 0; i < block.size(); ++i) {
         CParameter* parameter = block[i];
         // A failed value is read alone, for its own failure text; a list whose
-        // value changed and whose entries were not read reads them with it.
-        const bool listToRead =
-            parameter->IsValueList() && !parameter->IsValueListInitialized() && parameter->GetDWValue() != before[i];
+        // value changed and whose entries were not read reads them with it
+        // (one shown as a list).
+        const bool listToRead = parameter->IsValueList() && !parameter->IsValueListInitialized() &&
+                                parameter->GetDWValue() != before[i] && !withoutList(*parameter);
         m_readAhead[parameter] = statuses[i] == 0 && !listToRead ? true : parameter->DoUpload() != 0;
     }
     // Then the limits, as binding shows them.
@@ -305,6 +327,18 @@ void CParameterBinding::ReadAhead(CParameterGroup* root, const std::vector<CStri
         parameter->GetMinValue();
         parameter->GetMaxValue();
     }
+}
+
+std::optional<WORD> CParameterBinding::ValueAlone(WORD reg) {
+    if (const auto ahead = m_valuesAhead.find(reg); ahead != m_valuesAhead.end()) {
+        const WORD value = ahead->second;
+        m_valuesAhead.erase(ahead);
+        return value;
+    }
+    std::vector<WORD> read, statuses;
+    CCommunicationFacade::ReadRegisters({reg}, read, statuses, 1);
+    if (statuses.empty() || statuses[0] != 0 || read.empty()) return std::nullopt;
+    return read[0];
 }
 
 void CParameterBinding::ShowParameterError(CParameter* parameter) {
@@ -468,7 +502,21 @@ BOOL CParameterBinding::WriteStringByRegister(CParameterGroup* group, const CStr
 
 BOOL CParameterBinding::ReadWordByRegister(CParameterGroup* group, const CString& number, WORD& value) {
     if (!group) return FALSE;
-    const auto reg = static_cast<WORD>(valuetext::ToInteger(number));
+    const WORD reg = RegisterOf(number);
+    // The value alone: the parameter's description is read when something
+    // shows or writes it.
+    if (IsReadAloneWhenFound(GroupOfNumber(group, number), reg))
+        if (const std::optional<WORD> read = ValueAlone(reg)) {
+            value = *read;
+            m_held[reg] = value;
+            return TRUE;
+        }
+    return ReadWordToWrite(group, number, value);
+}
+
+BOOL CParameterBinding::ReadWordToWrite(CParameterGroup* group, const CString& number, WORD& value) {
+    if (!group) return FALSE;
+    const WORD reg = RegisterOf(number);
     CParameterGroup* own = GroupOfNumber(group, number);
     const bool readAloneNow = IsReadAloneWhenFound(own, reg);
     CParameter* parameter = FindOrTellMissing(group, number);
@@ -477,6 +525,22 @@ BOOL CParameterBinding::ReadWordByRegister(CParameterGroup* group, const CString
     if (readAloneNow && own->HoldsChildReadAlone(reg) && !parameter->IsDriveDependent())
         m_readAhead.try_emplace(parameter, true);
     if (!UploadParameter(parameter)) return FALSE;
+    value = parameter->GetValue();
+    return TRUE;
+}
+
+BOOL CParameterBinding::FindValueByRegister(CParameterGroup* root, const CString& number, WORD& value) {
+    if (!root) return FALSE;
+    const WORD reg = RegisterOf(number);
+    if (IsReadAloneWhenFound(GroupOfNumber(root, number), reg))
+        if (const std::optional<WORD> read = ValueAlone(reg)) {
+            value = *read;
+            m_held[reg] = value;
+            return TRUE;
+        }
+    // Held by the tree, or no value for the register: the lookup tells whether the drive has it.
+    const CParameter* parameter = FindBelowRoot(root, number);
+    if (!parameter) return FALSE;
     value = parameter->GetValue();
     return TRUE;
 }

@@ -12,9 +12,11 @@
 // structure re-read: callers keep the number, not the parameter.
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "CString.h"
+#include "PageReads.h"
 #include "TypedValueCheck.h"
 #include "WinTypes.h"
 #include "WizardConstants.h"
@@ -87,8 +89,16 @@ public:
     // run of neighbouring registers); a value that read failed is read alone
     // once more, so that its failure is the parameter's own.
     void ReadAhead(CParameterGroup* root, const std::vector<CString>& numbers);
+    // The same for what a page reads: its rows' parameters as above, those it
+    // shows without their lists as above but without the lists and limits, and
+    // of those its rules read only the values that FindValueByRegister would
+    // read, in the same frames as the values of the parameters read alone.
+    void ReadAhead(CParameterGroup* root, const PageReads& reads);
     // Forgets what was read ahead and not taken.
-    void ForgetReadAhead() { m_readAhead.clear(); }
+    void ForgetReadAhead() {
+        m_readAhead.clear();
+        m_valuesAhead.clear();
+    }
     // Shows the parameter's last error text with an error icon (nothing when empty).
     void ShowParameterError(CParameter* parameter);
 
@@ -114,8 +124,22 @@ public:
     // told as WriteFixedValue's) or a text.
     BOOL WriteWordByRegister(CParameterGroup* group, const CString& number, WORD& value);
     BOOL WriteStringByRegister(CParameterGroup* group, const CString& number, const CString& text);
-    // Reads the parameter from the drive; the raw value on success.
+    // Reads the parameter's raw value from the drive. A parameter of a SAP
+    // group not read whole that the tree does not hold is read by its register
+    // alone, without its description (a page's rule needs the value only; a
+    // value read ahead in the page's step stands for this read); where the
+    // drive gives no value for the register, the parameter is looked up alone,
+    // which tells whether the drive has it.
     BOOL ReadWordByRegister(CParameterGroup* group, const CString& number, WORD& value);
+    // The same for a value the caller is about to write: a parameter the tree
+    // does not hold is read alone, its description with its value, as the
+    // write needs it.
+    BOOL ReadWordToWrite(CParameterGroup* group, const CString& number, WORD& value);
+    // The parameter's raw value as the tree holds it, without reading the
+    // drive; where the tree does not hold the parameter (a SAP group not read
+    // whole), its value alone is read as ReadWordByRegister reads it. FALSE
+    // when the drive has no such parameter or nothing could be read.
+    BOOL FindValueByRegister(CParameterGroup* root, const CString& number, WORD& value);
     // What the list's shown entry means as a number, set in memory only (nothing
     // is written): signed when the parameter's minimum is below 0. The value the
     // parameter held before is kept until the parameter is written or read again.
@@ -181,8 +205,15 @@ private:
     // The values of the numbers' parameters that looking them up will read
     // alone, read in one block (a frame for each run of neighbouring
     // registers), by register; a register the drive did not give is left out.
+    // The values of the rules' numbers (valuesOnly) that the tree does not
+    // hold come in the same frames.
     static std::map<WORD, WORD> ValuesOfParametersToReadAlone(CParameterGroup* root,
-                                                              const std::vector<CString>& numbers);
+                                                              const std::vector<CString>& numbers,
+                                                              const std::vector<CString>& valuesOnly = {});
+    // The value of a parameter the tree does not hold, without its
+    // description: read ahead in the page's step, else read by its register
+    // alone; none where the drive gave none.
+    std::optional<WORD> ValueAlone(WORD reg);
     // Sets the value with the setter and writes it (CParameterWrite): memory
     // keeps what the drive holds, or the old value marked as not read when
     // nothing tells; a write the drive took after all is no failure, any other
@@ -230,6 +261,8 @@ private:
     std::map<WORD, DWORD> m_previews;
     // Parameters read ahead -> whether their read succeeded.
     std::map<CParameter*, bool> m_readAhead;
+    // Register -> the value read ahead for a page's rule, without its parameter.
+    std::map<WORD, WORD> m_valuesAhead;
     // Register -> the raw value the drive was last seen holding: read, or written
     // and answered, by these tools.
     std::map<WORD, DWORD> m_held;

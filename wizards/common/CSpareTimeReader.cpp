@@ -1,5 +1,7 @@
 #include "CSpareTimeReader.h"
 
+#include <algorithm>
+
 #include "CCommunicationFacade.h"
 #include "CGivingWay.h"
 #include "CParameter.h"
@@ -7,12 +9,14 @@
 #include "CParameterGroup.h"
 #include "ValueText.h"
 
-void CSpareTimeReader::Start(CParameterGroup* root, std::vector<CString> numbers, std::size_t withoutLists) {
+void CSpareTimeReader::Start(CParameterGroup* root, std::vector<CString> numbers, std::size_t firstWithoutLists,
+                             std::vector<CString> withoutLists) {
     Stop();
     if (!root || !root->IsSAPDrive() || numbers.empty()) return;
     m_finished = false;
-    m_thread = std::jthread([this, root, numbers = std::move(numbers), withoutLists](std::stop_token stop) {
-        Read(stop, root, numbers, withoutLists);
+    m_thread = std::jthread([this, root, numbers = std::move(numbers), firstWithoutLists,
+                             withoutLists = std::move(withoutLists)](std::stop_token stop) {
+        Read(stop, root, numbers, firstWithoutLists, withoutLists);
         m_finished = true;
     });
 }
@@ -27,11 +31,13 @@ bool CSpareTimeReader::Stop() {
 }
 
 void CSpareTimeReader::Read(std::stop_token stop, CParameterGroup* root, const std::vector<CString>& numbers,
-                            std::size_t withoutLists) {
+                            std::size_t firstWithoutLists, const std::vector<CString>& withoutLists) {
     // A list's read ends between two requests once the reading is to stop.
     const CGivingWay::Scope givingWay(stop);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
-        if (stop.stop_requested() || !ReadOne(stop, root, numbers[i], i >= withoutLists)) return;
+        const bool withList = i >= firstWithoutLists &&
+                              std::find(withoutLists.begin(), withoutLists.end(), numbers[i]) == withoutLists.end();
+        if (stop.stop_requested() || !ReadOne(stop, root, numbers[i], withList)) return;
     }
 }
 

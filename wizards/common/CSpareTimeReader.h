@@ -38,10 +38,12 @@ public:
     CSpareTimeReader& operator=(const CSpareTimeReader&) = delete;
 
     // Reads the numbers in their order below the root (a SAP drive's tree;
-    // nothing on another) on a thread of its own, the first withoutLists of
-    // them without their permitted values (parameters written, never shown);
-    // a reading under way stops first.
-    void Start(CParameterGroup* root, std::vector<CString> numbers, std::size_t withoutLists = 0);
+    // nothing on another) on a thread of its own, the first firstWithoutLists
+    // of them and those among withoutLists without their permitted values
+    // (parameters written and never shown, or shown other than as a list); a
+    // reading under way stops first.
+    void Start(CParameterGroup* root, std::vector<CString> numbers, std::size_t firstWithoutLists = 0,
+               std::vector<CString> withoutLists = {});
     // Ends the reading after the read under way and waits for its thread;
     // whether it had not come to its end.
     bool Stop();
@@ -52,7 +54,7 @@ public:
 
 private:
     void Read(std::stop_token stop, CParameterGroup* root, const std::vector<CString>& numbers,
-              std::size_t withoutLists);
+              std::size_t firstWithoutLists, const std::vector<CString>& withoutLists);
     // One number: its parameter alone, then its list where asked; false when it could not be read.
     bool ReadOne(std::stop_token stop, CParameterGroup* root, const CString& number, bool withList);
 

@@ -22,7 +22,7 @@ BOOL CWizardPropertyPage::OnSetActive() {
     if (m_host) m_host->SetWindowText(m_title);
     {
         IPageHost::PageStep step(m_host);
-        if (m_host) m_host->ReadForPage(NumbersShown());
+        if (m_host) m_host->ReadForPage({NumbersShown(), NumbersShownWithoutLists(), NumbersReadByRules()});
         LoadParameters();
         if (m_host) m_host->Tools().ForgetReadAhead();
     }

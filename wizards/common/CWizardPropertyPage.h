@@ -65,6 +65,15 @@ public:
     // The numbers of the parameters the page shows, read ahead of loading; none
     // by default (the page then reads while it loads).
     virtual std::vector<CString> NumbersShown() const { return {}; }
+    // The numbers of the parameters the page shows other than in a row (a
+    // list's value as a choice of buttons): read ahead of loading as the
+    // rows' are, without their lists; none by default.
+    virtual std::vector<CString> NumbersShownWithoutLists() const { return {}; }
+    // The numbers of the parameters whose values the page's own rules take
+    // when it loads and that it shows nowhere (a value that decides which rows
+    // it enables): only their values are read ahead of loading, never their
+    // descriptions or lists; none by default.
+    virtual std::vector<CString> NumbersReadByRules() const { return {}; }
     // The numbers of the parameters the page's save writes with values of its
     // own and shows in no row: read alone while the user reads the page, so
     // that Next only writes them; none by default.

@@ -74,18 +74,44 @@ void CWizardSheet::ReleaseInput() {
     ReadAheadAfter(kSpareTimeGrace);
 }
 
-std::vector<CString> CWizardSheet::NumbersOfNextPages() const {
-    std::vector<CString> numbers;
+std::vector<const CWizardPropertyPage*> CWizardSheet::NextPages() const {
+    std::vector<const CWizardPropertyPage*> pages;
     std::set<int> passed{m_active};
     for (const CWizardPropertyPage* page = GetActivePage(); page;) {
         const int next = page->GetNextPage();
         if (!passed.insert(next).second) break;
         page = GetPage(next);
-        if (!page) break;
-        for (const CString& number : page->NumbersShown())
-            if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) numbers.push_back(number);
+        if (page) pages.push_back(page);
+    }
+    return pages;
+}
+
+namespace {
+void AddOnce(std::vector<CString>& numbers, const std::vector<CString>& more) {
+    for (const CString& number : more)
+        if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) numbers.push_back(number);
+}
+}   // namespace
+
+std::vector<CString> CWizardSheet::NumbersOfNextPages() const {
+    std::vector<CString> numbers;
+    for (const CWizardPropertyPage* page : NextPages()) {
+        AddOnce(numbers, page->NumbersShown());
+        AddOnce(numbers, page->NumbersShownWithoutLists());
     }
     return numbers;
+}
+
+std::vector<CString> CWizardSheet::NumbersOfNextPagesWithoutLists() const {
+    std::vector<CString> rows, others;
+    for (const CWizardPropertyPage* page : NextPages()) {
+        AddOnce(rows, page->NumbersShown());
+        AddOnce(others, page->NumbersShownWithoutLists());
+    }
+    // A parameter that one page shows in a row needs its list.
+    std::erase_if(others,
+                  [&](const CString& number) { return std::find(rows.begin(), rows.end(), number) != rows.end(); });
+    return others;
 }
 
 void CWizardSheet::ReadAheadOfUser() {
@@ -94,10 +120,14 @@ void CWizardSheet::ReadAheadOfUser() {
     if (pageLive && !m_spareTime.IsReading() && !Tools().IsParameterStructureChanged()) {
         CParameterSet* root = nullptr;
         if (m_drive->GetParameterSet(root)) {
+            // What the page sets itself it shows nowhere: read first, without
+            // lists; one the pages after it show is read again for its list.
             std::vector<CString> numbers = page->NumbersSetByPage();
-            const std::size_t withoutLists = numbers.size();
-            for (CString& number : NumbersOfNextPages()) numbers.push_back(std::move(number));
-            m_spareTime.Start(dynamic_cast<CParameterGroup*>(root), std::move(numbers), withoutLists);
+            const std::size_t setByPage = numbers.size();
+            const std::vector<CString> next = NumbersOfNextPages();
+            numbers.insert(numbers.end(), next.begin(), next.end());
+            m_spareTime.Start(dynamic_cast<CParameterGroup*>(root), std::move(numbers), setByPage,
+                              NumbersOfNextPagesWithoutLists());
         }
     }
     FollowSpareTime();
@@ -165,14 +195,14 @@ void CWizardSheet::SetWindowText(const CString& text) {
 
 QWidget* CWizardSheet::GetWindow() const { return m_window; }
 
-void CWizardSheet::ReadForPage(const std::vector<CString>& numbers) {
+void CWizardSheet::ReadForPage(const PageReads& reads) {
     CParameterBinding& tools = Tools();
-    if (!m_drive || (numbers.empty() && !tools.IsParameterStructureChanged())) return;
+    if (!m_drive || (reads.IsEmpty() && !tools.IsParameterStructureChanged())) return;
     CTarget* drive = m_drive;
     // The tree is asked for after the re-read, on the step's thread like the reads.
     CStepRunner::Run(m_window, ToQString(m_caption), ToQString(Texts().LoadString(kStepText)), [&] {
         tools.RefreshIfStructureChanged(drive);
-        if (!numbers.empty()) tools.ReadAhead(ParameterTree(), numbers);
+        if (!reads.IsEmpty()) tools.ReadAhead(ParameterTree(), reads);
     });
 }
 

@@ -111,9 +111,9 @@ public:
 
     // The reads of showing a page, as one step (CStepRunner) while the page is
     // on show: the structure re-read when a write changed it, then the
-    // parameters with the numbers read ahead (CParameterBinding::ReadAhead).
+    // parameters read ahead (CParameterBinding::ReadAhead).
     // Nothing runs when there is nothing to read.
-    void ReadForPage(const std::vector<CString>& numbers) override;
+    void ReadForPage(const PageReads& reads) override;
     // The text of the box over a long step: the plug-in's string, else the
     // caption of the sheet alone.
     enum : UINT { kStepText = 7900 };
@@ -156,8 +156,10 @@ public:
     void ReadAheadOfUser();
     static constexpr const char* kSpareTimeProperty = "spareTimeReading";
     // The numbers the pages after the one on show show, in the order of the
-    // run's links, each once.
+    // run's links, each once: a page's rows, then what it shows without lists.
     std::vector<CString> NumbersOfNextPages() const;
+    // Of those, the ones shown without lists.
+    std::vector<CString> NumbersOfNextPagesWithoutLists() const;
     using PageStep = IPageHost::PageStep;
 
 protected:
@@ -165,6 +167,8 @@ protected:
     void EndPageStep(bool outerStep) override;
 
 private:
+    // The pages after the one on show, in the order of the run's links, each once.
+    std::vector<const CWizardPropertyPage*> NextPages() const;
     // Ends the reading ahead; whether it had work left.
     bool StopSpareTime();
     // The window's property follows the reading.

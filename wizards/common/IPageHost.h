@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CString.h"
+#include "PageReads.h"
 #include "WinTypes.h"
 
 class CParameterBinding;
@@ -17,7 +18,7 @@ class IWizardPrompt;
 class IPageHost {
 public:
     virtual void SetWindowText(const CString& text) = 0;
-    virtual void ReadForPage(const std::vector<CString>& numbers) = 0;
+    virtual void ReadForPage(const PageReads& reads) = 0;
     virtual BOOL SetActivePage(int index) = 0;
     virtual void EndWizard(int code) = 0;
     // Leaving the run other than by Finish (Cancel, Escape, the window's close

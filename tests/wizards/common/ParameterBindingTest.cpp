@@ -812,21 +812,88 @@ TEST_F(ParameterBindingOnSapDrive, AValueThePageSetsItselfReadsNoList) {
     EXPECT_TRUE(prompt.Texts().empty());
 }
 
-// A parameter read by number on a tree that does not hold it is read alone
-// once, its value with its description (11.02 in three requests); read again,
-// its value comes from the drive again.
-TEST_F(ParameterBindingOnSapDrive, AValueReadByNumberIsReadOnce) {
-    WORD value = 0xFFFF;
-    EXPECT_TRUE(tools.ReadWordByRegister(m_root, L"1102", value));
-    EXPECT_EQ(Held(1102), value);
-    EXPECT_EQ(1, Heard(Asked::Walk));
-    EXPECT_EQ(1, Heard(Asked::StatusWord));
-    EXPECT_EQ(1, Heard(Asked::Value) + Heard(Asked::RegisterRead));
+// A value read by number on a tree that does not hold the parameter (11.02,
+// which routes a guided run) is its register alone, each time, without the
+// parameter's description; once the tree holds the parameter, its value is
+// read again and nothing of its description. A number the drive has no
+// register for is looked up, and missing, told.
+TEST_F(ParameterBindingOnSapDrive, AValueReadByNumberReadsItsRegisterAlone) {
+    for (int read = 0; read < 2; ++read) {
+        SCOPED_TRACE(read);
+        Forget();
+        WORD value = 0xFFFF;
+        EXPECT_TRUE(tools.ReadWordByRegister(m_root, L"1102", value));
+        EXPECT_EQ(Held(1102), value);
+        EXPECT_EQ(0, Heard(Asked::Walk) + Heard(Asked::StatusWord) + Heard(Asked::Value));
+        EXPECT_EQ(1, Heard(Asked::RegisterRead));
+    }
+    EXPECT_FALSE(CParameterBinding::GroupOfNumber(m_root, L"1102")->HoldsChildReadAlone(1102));
 
+    ASSERT_NE(nullptr, CParameterBinding::FindParameter(m_root, L"1102"));
     Forget();
-    value = 0xFFFF;
+    WORD value = 0xFFFF;
     EXPECT_TRUE(tools.ReadWordByRegister(m_root, L"1102", value));
     EXPECT_EQ(Held(1102), value);
     EXPECT_EQ(0, Heard(Asked::Walk) + Heard(Asked::StatusWord));
     EXPECT_EQ(1, Heard(Asked::Value) + Heard(Asked::RegisterRead));
+
+    ASSERT_EQ(0xFFFF, Held(9910));
+    EXPECT_FALSE(tools.ReadWordByRegister(m_root, L"9910", value));
+    EXPECT_EQ(1u, prompt.Texts().size());
+
+    // A value read to be written (10.02) comes with its description in one
+    // read alone, so that its write asks nothing more.
+    Forget();
+    value = 0xFFFF;
+    EXPECT_TRUE(tools.ReadWordToWrite(m_root, L"1002", value));
+    EXPECT_EQ(Held(1002), value);
+    EXPECT_EQ(1, Heard(Asked::Walk));
+    EXPECT_EQ(1, Heard(Asked::StatusWord));
+    EXPECT_EQ(1, Heard(Asked::Value) + Heard(Asked::RegisterRead));
+    Forget();
+    EXPECT_TRUE(tools.WriteWordByRegister(m_root, L"1002", value));
+    EXPECT_EQ(1, Heard(Asked::Write));
+    EXPECT_EQ(0, Heard(Asked::Walk) + Heard(Asked::StatusWord) + Heard(Asked::Value) + Heard(Asked::RegisterRead));
+}
+
+// What a page reads: the rule's value (99.04) rides in the frame of the rows'
+// neighbouring values (99.05 to 99.09) and is taken without another request,
+// its parameter neither described nor held; a parameter shown without its list
+// (40.05) is described and its value read, its list left unread. A rule's
+// value the tree holds is the tree's, without the bus.
+TEST_F(ParameterBindingOnSapDrive, APageReadsItsRulesValuesAloneAndChoicesWithoutLists) {
+    tools.ReadAhead(m_root, PageReads{{L"9905", L"9906", L"9907", L"9908", L"9909"}, {L"4005"}, {L"9904"}});
+    EXPECT_EQ(2, Heard(Asked::RegisterRead));   // 99.04 to 99.09, and 40.05
+    EXPECT_EQ(6, Heard(Asked::Walk));
+    EXPECT_EQ(6, Heard(Asked::StatusWord));
+    EXPECT_EQ(0, Heard(Asked::Value) + Heard(Asked::List));
+
+    Forget();
+    WORD mode = 0xFFFF;
+    EXPECT_TRUE(tools.FindValueByRegister(m_root, L"9904", mode));
+    EXPECT_EQ(Held(9904), mode);
+    WORD inversion = 0xFFFF;
+    EXPECT_TRUE(tools.ReadWordByRegister(m_root, L"4005", inversion));
+    EXPECT_EQ(Held(4005), inversion);
+    EXPECT_EQ(0, Heard(Asked::Walk) + Heard(Asked::StatusWord) + Heard(Asked::Value) + Heard(Asked::RegisterRead) +
+                     Heard(Asked::List));
+    EXPECT_FALSE(CParameterBinding::GroupOfNumber(m_root, L"9904")->HoldsChildReadAlone(9904));
+    CParameter* shownAsChoice = CParameterBinding::FindParameter(m_root, L"4005");
+    ASSERT_NE(nullptr, shownAsChoice);
+    EXPECT_TRUE(shownAsChoice->ArePermittedValuesPending());
+
+    // Not read ahead: the register alone; held by the tree: its value.
+    tools.ForgetReadAhead();
+    EXPECT_TRUE(tools.FindValueByRegister(m_root, L"9904", mode));
+    EXPECT_EQ(1, Heard(Asked::RegisterRead));
+    CParameter* held = CParameterBinding::FindParameter(m_root, L"9904");
+    ASSERT_NE(nullptr, held);
+    Forget();
+    mode = 0xFFFF;
+    EXPECT_TRUE(tools.FindValueByRegister(m_root, L"9904", mode));
+    EXPECT_EQ(held->GetValue(), mode);
+    EXPECT_EQ(0, Heard(Asked::Walk) + Heard(Asked::StatusWord) + Heard(Asked::Value) + Heard(Asked::RegisterRead));
+
+    EXPECT_FALSE(tools.FindValueByRegister(m_root, L"9910", mode));
+    EXPECT_TRUE(prompt.Texts().empty());
 }

@@ -169,6 +169,49 @@ TEST_F(ReadingAhead, EveryPageReadsTheParametersItShowsAloneAndNoGroupWhole) {
     EXPECT_EQ((std::vector<int>{1, 2, 3, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}), pages);
 }
 
+// The guided run from the Application page to Reference 1 takes 11.02, which
+// routes it, and 99.04, which decides the limit rows, by their values alone:
+// neither parameter is described, so the tree holds neither, and the speed
+// limits of vector control are the usable ones. PID Feedback's direction
+// buttons show 40.05: read as a row is, its list left unread.
+TEST_F(ReadingAhead, TheRoutingAndTheModeAreReadByValueAloneAndTheDirectionWithoutItsList) {
+    // Whether the tree holds the parameter read alone, as it is (nothing read).
+    const auto holds = [&](WORD number) {
+        CParameterGroup* root = Root(drive());
+        if (!root) return false;
+        for (const auto& child : root->Children())
+            if (auto* group = dynamic_cast<CParameterGroup*>(child.get());
+                group && group->GetIndex() == CString::FormatC(L"%u", number / 100U))
+                return group->HoldsChildReadAlone(number);
+        return false;
+    };
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        Guided(sheet);
+        while (sheet.IsOpen() && sheet.ActivePage() != kReference1)
+            if (!sheet.Press("nextButton")) break;
+        ASSERT_EQ(kReference1, sheet.ActivePage());
+        EXPECT_FALSE(holds(1102));
+        EXPECT_FALSE(holds(9904));
+        ASSERT_EQ(1, OnDrive(L"9904"));
+        EXPECT_TRUE(sheet.IsEnabled("value2001"));
+        EXPECT_FALSE(sheet.IsEnabled("value2007"));
+
+        while (sheet.IsOpen() && sheet.ActivePage() != kPIDFeedback) {
+            if (sheet.ActivePage() == kConstantSpeeds)
+                CSheetDriver::OnDialog("pidActivationDialog", [](CSheetDriver& dialog) { dialog.Press("yesButton"); });
+            if (!sheet.Press("nextButton")) break;
+        }
+        ASSERT_EQ(kPIDFeedback, sheet.ActivePage());
+        ASSERT_TRUE(holds(4005));
+        CParameter* inversion =
+            CParameterGroup::FindParameterByRegister(Root(drive()), L"4005", CParameterGroup::Lookup::ParameterAlone);
+        ASSERT_NE(nullptr, inversion);
+        EXPECT_TRUE(inversion->ArePermittedValuesPending());
+        EXPECT_EQ(OnDrive(L"4005") == 0, sheet.IsChecked("directionIncrease"));
+        sheet.Press("cancelButton");
+    });
+}
+
 // While Timed Functions is read the wizard reads what Relay Outputs and the
 // pages after it show, and writes nothing; Next then writes the page and reads
 // the next one's values, no parameter's description and no list, and its
