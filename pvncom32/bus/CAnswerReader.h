@@ -111,6 +111,8 @@ public:
         Clock::duration frameSilence{};
         // The longest a frame may take on the wire.
         Clock::duration longestFrame{};
+        // One character on the wire.
+        Clock::duration character{};
     };
     // What came besides the answer, for the last reception.
     struct Heard {
@@ -137,6 +139,11 @@ public:
         // a transceiver switching, the drive's perhaps, or what is left of
         // its answer garbled beyond telling. The drive may have answered.
         bool noise = false;
+        // On a line taken not to echo, a copy came no later than an echo
+        // that began would (the adapter hearing itself once the drive is
+        // unplugged), and no second copy after it: the echo or the drive's
+        // answer, which the line's state or a read-back has to tell.
+        bool echoBegunCopy = false;
         int watchedCopies = 0;   // copies of the watched frame that came (WatchForCopy)
         // An answer in the request's shape came that an earlier request may
         // have been answered with: the drive is past that one.
@@ -219,6 +226,9 @@ private:
     // whole at `whole`, sooner than a drive could have answered over a wire
     // (never on a link known to have none).
     bool TooSoon(const Reception& reception, Clock::time_point began, Clock::time_point whole) const;
+    // A copy that began at `began` and was whole at `whole`, on a line taken
+    // not to echo, may be an echo that began there, handed back late.
+    bool MayBeEchoBegun(const Reception& reception, Clock::time_point began, Clock::time_point whole) const;
     // Bytes that began at `came` were an earlier answer that ran into the
     // request as it went out.
     bool RanIntoTheRequest(const Reception& reception, Clock::time_point came) const;

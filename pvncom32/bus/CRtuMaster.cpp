@@ -53,6 +53,7 @@ CAnswerReader::Timing CRtuMaster::TimingOf(std::size_t requestBytes) const {
         std::max<Clock::duration>({kMinByteTimeOut, m_wire.Characters(4), std::chrono::milliseconds(m_timeOutMs)});
     timing.frameSilence = std::max<Clock::duration>(kMinFrameSilence, m_wire.FrameGap());
     timing.longestFrame = m_wire.Frame(kLongestFrame);
+    timing.character = m_wire.Characters(1);
     return timing;
 }
 
@@ -123,6 +124,7 @@ WORD CRtuMaster::Exchange(const Frame& request, CAnswerReader::Copies copies, Fr
             tally->refused = tally->refused || IsDriveRefusal(status);
             tally->copies += heard.copies;
             tally->earlyCopies += heard.earlyCopies;
+            tally->echoBegunCopy = heard.echoBegunCopy;
             // A copy may be the answer only where the answer is a copy; a
             // frame that fits only other requests (another write's copy come
             // late) is theirs, never the write's.
@@ -367,6 +369,17 @@ void CRtuMaster::SettleEcho(BYTE node, WORD reg) {
     }
 }
 
+// A read whose answer comes with nothing before it, on a line still taken not
+// to echo, shows that the line has not begun to echo: a copy of the write
+// before it, which may have been an echo begun, was the drive's answer. A
+// copy of the read shows the echo (the copy was that), and a read not
+// answered shows nothing.
+bool CRtuMaster::LineStillWithoutEcho(BYTE node, WORD reg) {
+    m_listenFor = 1;
+    LearnEcho(node, reg);
+    return m_answered && !m_reader.LastHeard().echoed && m_reader.LineEcho() == CLineEcho::State::kNo;
+}
+
 // After its last send a write that the drive's answer did not show done: not
 // confirmed where a send went out and nothing came that may be its answer,
 // not answered where none went; else a value is read back, and any other
@@ -388,6 +401,7 @@ WORD CRtuMaster::Unsettled(BYTE node, WORD start, WORD count, const WORD* values
         return tally.wentOut > 0 ? kNotConfirmed : kNoAnswer;
     }
     if (kind == WriteKind::kValue) return ConfirmByRead(node, start, count, values, write, tally);
+    if (tally.echoBegunCopy) return LineStillWithoutEcho(node, start) ? kOk : kNotConfirmed;
     // A copy that may have been the echo or the drive's answer: reads, whose
     // values are not used, show whether the line still echoes and whether the
     // drive answers. A line whose echo stopped is so learnt again, and a drive
@@ -444,6 +458,12 @@ WORD CRtuMaster::WriteSingleRegister(BYTE node, WORD reg, WORD value, WriteKind 
             // show it, the value, harmless twice, goes out again.
             const WORD confirmed = ConfirmByRead(node, reg, 1, &value, request, tally);
             if (confirmed != kNotConfirmed) return confirmed;
+        } else if (tally.echoBegunCopy) {
+            // A copy on a line taken not to echo that may have been an echo
+            // begun: where a read shows the line still without one, it was
+            // the drive's answer; where the read shows the echo, the next
+            // send's second copy is the drive's.
+            if (LineStillWithoutEcho(node, reg)) return kOk;
         } else if (echoes && m_reader.LineEcho() == CLineEcho::State::kYes) {
             // A Stop's copy on a line known to echo: where reads show the
             // echo stopped, the next send's first copy is the drive's answer.

@@ -269,3 +269,58 @@ TEST(WireTable, BehindALateAdapterAValueWhoseFirstRequestWasLostIsCarriedOutOnce
         EXPECT_EQ(1u, port.WritesCarried());
     }
 }
+
+// Two reads show a line without an echo; then the adapter begins to echo at a
+// write (it hears itself once the drive is unplugged) and hands the copy back
+// as late as it hands back answers, later than a drive could answer. With no
+// drive behind it, nothing is done: the copy is not the drive's word. With
+// the drive there, its copy behind the echo is; and on a line that still does
+// not echo, the drive's copy is taken at once, one request.
+TEST(WireTable, AnEchoThatBeginsAtAWriteBehindALateAdapterIsNotTakenForTheDrive) {
+    using enum ScriptedPort::Back;
+    using pvn::comm::WriteKind;
+    struct Line {
+        long baud;
+        Clock::duration latency;
+    };
+    struct Script {
+        const char* name;
+        ScriptedPort::Reply write;   // what comes back to every send of the write and after
+        WORD status;
+        std::size_t carried;
+        std::size_t sends;   // the reads' two included; 0: not counted
+    };
+    const Line lines[] = {{9600, 16ms}, {19200, 16ms}, {115200, 16ms}, {115200, 1ms}};
+    const Script scripts[] = {
+        {"the drive gone", {kEcho}, pvn::comm::kNotConfirmed, 0, 0},
+        {"the drive behind the echo", {kEcho, kAnswer}, pvn::comm::kOk, 1, 3},
+        {"still no echo", {kAnswer}, pvn::comm::kOk, 1, 3},
+    };
+    for (const Line& line : lines) {
+        for (const Script& script : scripts) {
+            for (const WriteKind kind : {WriteKind::kValue, WriteKind::kCommand, WriteKind::kStop}) {
+                SCOPED_TRACE(testing::Message()
+                             << line.baud << " baud, "
+                             << std::chrono::duration_cast<std::chrono::milliseconds>(line.latency).count()
+                             << " ms late, " << script.name << ", "
+                             << (kind == WriteKind::kValue     ? "a value"
+                                 : kind == WriteKind::kCommand ? "a command word"
+                                                               : "a Stop"));
+                const CWireTime wire(line.baud);
+                std::vector<ScriptedPort::Reply> replies{{kAnswer}, {kAnswer}};
+                replies.resize(16, script.write);
+                ScriptedPort port(replies, wire, line.latency);
+                CRtuMaster master(port);
+                master.Opened(wire, false);
+                master.SetTiming(750, 4);
+                WORD value = 0;
+                ASSERT_EQ(pvn::comm::kOk, master.ReadHoldingRegisters(kNode, 1001, 1, &value));
+                ASSERT_EQ(pvn::comm::kOk, master.ReadHoldingRegisters(kNode, 1001, 1, &value));
+                ASSERT_EQ(CLineEcho::State::kNo, master.LineEcho());
+                EXPECT_EQ(script.status, master.WriteSingleRegister(kNode, 1001, 2760, kind));
+                EXPECT_EQ(script.carried, port.WritesCarried());
+                if (script.sends != 0) EXPECT_EQ(script.sends, port.Sends());
+            }
+        }
+    }
+}
