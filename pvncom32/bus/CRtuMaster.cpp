@@ -355,6 +355,11 @@ WORD CRtuMaster::ConfirmByRead(BYTE node, WORD start, WORD count, const WORD* va
     // copy is the drive's only when more came than sends went.
     if (single && watched > 0 && m_reader.LineEcho() == CLineEcho::State::kNo) return kOk;
     if (single && tally.copies > tally.sends) return kOk;
+    // A copy that may have been an echo begun, where the read's answer came
+    // with nothing before it on a line still taken not to echo: the line has
+    // not begun to echo, and the copy was the drive's answer (a register the
+    // drive moves itself may show another value by now).
+    if (single && tally.echoBegunCopy && ReadShowedNoEcho()) return kOk;
     if (status == kOk && std::equal(values, values + count, read.begin())) return kOk;
     return kNotConfirmed;
 }
@@ -377,6 +382,10 @@ void CRtuMaster::SettleEcho(BYTE node, WORD reg) {
 bool CRtuMaster::LineStillWithoutEcho(BYTE node, WORD reg) {
     m_listenFor = 1;
     LearnEcho(node, reg);
+    return ReadShowedNoEcho();
+}
+
+bool CRtuMaster::ReadShowedNoEcho() const {
     return m_answered && !m_reader.LastHeard().echoed && m_reader.LineEcho() == CLineEcho::State::kNo;
 }
 

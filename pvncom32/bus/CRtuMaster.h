@@ -212,6 +212,8 @@ private:
     // After a copy that may have been an echo begun: whether a read of the
     // register shows the line still without an echo (the copy was the drive's).
     bool LineStillWithoutEcho(BYTE node, WORD reg);
+    // Whether the last read was answered with nothing before it, the line still taken not to echo.
+    bool ReadShowedNoEcho() const;
     // The outcome of a write that no answer showed done after its last send.
     WORD Unsettled(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write, WriteTally& tally,
                    pvn::comm::WriteKind kind, WORD status);
