@@ -431,6 +431,8 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
             else if (!reception.Copied() && !reception.junkBefore && judgement.answered >= reception.sent)
                 m_echo.AnsweredWithoutCopy();
         }
+        m_heard.alone = began >= reception.sent && !reception.copySkipped && !reception.Copied() &&
+                        !reception.junkBefore && judgement.answered >= reception.sent;
         // A copy behind a copy that may have been an echo begun: the line echoes now.
         if (reception.echoBegunCopy) m_echo.Copied();
         if (judgement.answered >= reception.sent && reception.copies.heardBy != Clock::time_point{})

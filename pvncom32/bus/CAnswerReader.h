@@ -144,6 +144,10 @@ public:
         // unplugged), and no second copy after it: the echo or the drive's
         // answer, which the line's state or a read-back has to tell.
         bool echoBegunCopy = false;
+        // The answer taken answered this send and came with nothing before
+        // it (no copy, no bytes that formed no frame): on a line taken not
+        // to echo, it shows the line still without an echo.
+        bool alone = false;
         int watchedCopies = 0;   // copies of the watched frame that came (WatchForCopy)
         // An answer in the request's shape came that an earlier request may
         // have been answered with: the drive is past that one.

@@ -386,7 +386,7 @@ bool CRtuMaster::LineStillWithoutEcho(BYTE node, WORD reg) {
 }
 
 bool CRtuMaster::ReadShowedNoEcho() const {
-    return m_answered && !m_reader.LastHeard().echoed && m_reader.LineEcho() == CLineEcho::State::kNo;
+    return m_answered && m_reader.LastHeard().alone && m_reader.LineEcho() == CLineEcho::State::kNo;
 }
 
 // After its last send a write that the drive's answer did not show done: not

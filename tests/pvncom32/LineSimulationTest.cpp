@@ -201,6 +201,11 @@ const KnownSeed kKnownSeeds[] = {
      "counted as come with the send and too soon for a wire: the link was taken to have no wire time, and "
      "a later send's echo was taken for the drive's answer (a false done)",
      Worlds::kAll},
+    {7352,
+     "a value write's copy, an echo that had just begun, may have been the drive's answer: the read back's "
+     "answer came behind the read's echo, garbled, and was taken to show the line still without an echo, "
+     "so the copy was taken for the answer of a write the drive refused (a false done)",
+     Worlds::kAll},
 };
 
 TEST(LineSimulation, KnownSeedsKeepTheInvariants) {
