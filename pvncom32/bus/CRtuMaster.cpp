@@ -144,6 +144,15 @@ WORD CRtuMaster::Exchange(const Frame& request, CAnswerReader::Copies copies, Fr
             probed = true;
             if (Probe(node, static_cast<WORD>(request[2] << 8 | request[3])) == kPortError) return kPortError;
         }
+        // A single write's copy is the drive's answer at once only on a line
+        // taken not to echo: where this round or its probe showed the line to
+        // echo (an echo that began), the next send's copy is the drive's
+        // only once more copies came than sends went, as for any write on a
+        // line that echoes.
+        if (!echoed && tally && copies.answerAt == 1 && m_reader.LineEcho() != CLineEcho::State::kNo) {
+            echoed = true;
+            copies.answerAt = std::max(1, tally->sends + 2 - tally->copies);
+        }
     }
     return status;
 }
