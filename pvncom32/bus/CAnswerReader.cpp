@@ -39,7 +39,8 @@ struct CAnswerReader::Reception {
     bool noise = false;             // a few bytes that formed no frame came after the request went out
     bool junkMayBeEcho = false;     // the last bytes dropped may have been the line's echo, garbled
     bool copySkipped = false;   // a whole copy was skipped as the line's echo
-    bool echoBegunCopy = false;   // a copy skipped that may have been an echo begun (MayBeEchoBegun)
+    bool echoBegunCopy = false;            // a copy skipped that may have been an echo begun (MayBeEchoBegun)
+    Clock::duration echoBegunLateness{};   // how much later than its wire time it came whole
     bool junkBefore = false;    // bytes that formed no frame came before the answer
     bool spoiledEcho = false;   // a burst that formed no frame was the echo, garbled
     bool garbled = false;       // an answer came garbled
@@ -96,6 +97,7 @@ void CAnswerReader::NoteHeard(const Reception& reception) {
     m_heard.leftOver = reception.leftOver;
     m_heard.noise = reception.noise;
     m_heard.echoBegunCopy = reception.echoBegunCopy;
+    m_heard.echoBegunLateness = reception.echoBegunLateness;
 }
 
 // On a wire taken not to echo, a copy of this send whole after the request's
@@ -366,6 +368,7 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
             // hands back answers: a copy that may be either. A second copy
             // is the drive's, behind the echo.
             reception.echoBegunCopy = true;
+            reception.echoBegunLateness = whole - reception.copies.heardBy - reception.timing.character * frame.size();
             reception.copySkipped = true;
             Trace(Verdict::kCopy, began, frame);
             return Onward();

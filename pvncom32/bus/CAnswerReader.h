@@ -144,6 +144,8 @@ public:
         // unplugged), and no second copy after it: the echo or the drive's
         // answer, which the line's state or a read-back has to tell.
         bool echoBegunCopy = false;
+        // How much later than its wire time that copy came whole.
+        Clock::duration echoBegunLateness{};
         // The answer taken answered this send and came with nothing before
         // it (no copy, no bytes that formed no frame): on a line taken not
         // to echo, it shows the line still without an echo.
@@ -181,6 +183,9 @@ public:
     Clock::time_point LastArrival() const { return m_held.LastArrival(); }
 
     CLineEcho::State LineEcho() const { return m_echo.Get(); }
+    // A copy that may have been an echo begun (Heard::echoBegunCopy) proved the
+    // drive's answer: its lateness is an answer's.
+    void CopyWasTheAnswer(Clock::duration lateness) { m_echo.AnsweredLate(lateness); }
     bool WithoutWireTime() const { return m_echo.WithoutWireTime(); }
     // An answer, or a copy, came sooner than a wire could carry it.
     void AnsweredSoonerThanAWire() { m_echo.AnsweredSoonerThanAWire(); }

@@ -17,19 +17,18 @@ void CLineEcho::AnsweredWithoutCopy() {
 }
 
 void CLineEcho::AnsweredLate(std::chrono::nanoseconds overWireTime) {
-    m_lateness[m_lateAnswers++ % kLatenessKept] = std::max(overWireTime, std::chrono::nanoseconds{0});
+    const std::chrono::nanoseconds lateness = std::max(overWireTime, std::chrono::nanoseconds{0});
+    m_leastLateness = m_leastLateness ? std::min(*m_leastLateness, lateness) : lateness;
 }
 
 std::chrono::nanoseconds CLineEcho::HandsBackAsLateAs() const {
-    if (m_lateAnswers == 0) return {};
-    const auto kept = m_lateness.begin() + static_cast<std::ptrdiff_t>(std::min(m_lateAnswers, kLatenessKept));
-    return std::min<std::chrono::nanoseconds>(*std::min_element(m_lateness.begin(), kept), kLongestLatency);
+    if (!m_leastLateness) return {};
+    return std::min<std::chrono::nanoseconds>(*m_leastLateness, kLongestLatency);
 }
 
 void CLineEcho::Forget() {
     m_state = State::kUnknown;
     m_echoLess = 0;
     m_withoutWireTime = false;
-    m_lateness.fill({});
-    m_lateAnswers = 0;
+    m_leastLateness.reset();
 }

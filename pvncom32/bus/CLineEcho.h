@@ -1,7 +1,6 @@
 #pragma once
-#include <array>
 #include <chrono>
-#include <cstddef>
+#include <optional>
 
 // Whether the serial line echoes: a property of the adapter (a two-wire
 // adapter hears its own transmitter and hands every request back before the
@@ -24,19 +23,19 @@
 // until the port is opened afresh.
 // How late the line hands bytes back: an answer comes whole later than its
 // wire time by the drive's turnaround and the adapter's latency (its timer),
-// so the least of the recent answers' lateness bounds the latency, and no
+// and on a busy machine by the time the reading thread waited for a core.
+// Each of those only ever adds, so the least lateness of any answer since the
+// port opened bounds the adapter's latency; a busy moment cannot raise it,
+// and a port opened afresh (perhaps another adapter) learns it anew. No
 // adapter holds bytes back longer than its timer allows. An echo that begins
 // on a line taken not to echo comes back no later than that, where a drive's
 // copy of a single write comes its own frame later still, unless the drive
-// answered it sooner than any of those answers.
+// answered it sooner than any answer before.
 // Not thread-safe: one per port.
 class CLineEcho {
 public:
     enum class State { kUnknown, kYes, kNo };
     static constexpr unsigned kEchoLessAnswers = 3;
-    // The answers whose lateness is kept: a drive's turnaround varies from
-    // one answer to the next, and a busy machine holds some back.
-    static constexpr std::size_t kLatenessKept = 8;
     // The longest an adapter's latency timer holds bytes back (16 ms on common USB adapters).
     static constexpr std::chrono::milliseconds kLongestLatency{16};
 
@@ -50,8 +49,8 @@ public:
     void AnsweredSoonerThanAWire() { m_withoutWireTime = true; }
     // An answer came whole this much later than its wire time allowed.
     void AnsweredLate(std::chrono::nanoseconds overWireTime);
-    // How late the line may hand back bytes: the least of the recent answers'
-    // lateness, at most kLongestLatency; zero while none came.
+    // How late the line may hand back bytes: the least lateness of the
+    // answers since the port opened, at most kLongestLatency; zero while none came.
     std::chrono::nanoseconds HandsBackAsLateAs() const;
     // A port opened afresh: nothing is known of its line.
     void Forget();
@@ -60,6 +59,5 @@ private:
     State m_state = State::kUnknown;
     unsigned m_echoLess = 0;   // answers in a row with nothing before them, while known to echo
     bool m_withoutWireTime = false;
-    std::array<std::chrono::nanoseconds, kLatenessKept> m_lateness{};   // the recent answers', round
-    std::size_t m_lateAnswers = 0;                                      // answers noted, in all
+    std::optional<std::chrono::nanoseconds> m_leastLateness;   // of the answers since the port opened
 };

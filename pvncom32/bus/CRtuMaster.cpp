@@ -125,6 +125,7 @@ WORD CRtuMaster::Exchange(const Frame& request, CAnswerReader::Copies copies, Fr
             tally->copies += heard.copies;
             tally->earlyCopies += heard.earlyCopies;
             tally->echoBegunCopy = heard.echoBegunCopy;
+            tally->echoBegunLateness = heard.echoBegunLateness;
             // A copy may be the answer only where the answer is a copy; a
             // frame that fits only other requests (another write's copy come
             // late) is theirs, never the write's.
@@ -368,7 +369,7 @@ WORD CRtuMaster::ConfirmByRead(BYTE node, WORD start, WORD count, const WORD* va
     // with nothing before it on a line still taken not to echo: the line has
     // not begun to echo, and the copy was the drive's answer (a register the
     // drive moves itself may show another value by now).
-    if (single && tally.echoBegunCopy && ReadShowedNoEcho()) return kOk;
+    if (single && tally.echoBegunCopy && ReadShowedNoEcho(tally)) return kOk;
     if (status == kOk && std::equal(values, values + count, read.begin())) return kOk;
     return kNotConfirmed;
 }
@@ -388,14 +389,19 @@ void CRtuMaster::SettleEcho(BYTE node, WORD reg) {
 // before it, which may have been an echo begun, was the drive's answer. A
 // copy of the read shows the echo (the copy was that), and a read not
 // answered shows nothing.
-bool CRtuMaster::LineStillWithoutEcho(BYTE node, WORD reg) {
+bool CRtuMaster::LineStillWithoutEcho(BYTE node, WORD reg, const WriteTally& tally) {
     m_listenFor = 1;
     LearnEcho(node, reg);
-    return ReadShowedNoEcho();
+    return ReadShowedNoEcho(tally);
 }
 
-bool CRtuMaster::ReadShowedNoEcho() const {
-    return m_answered && m_reader.LastHeard().alone && m_reader.LineEcho() == CLineEcho::State::kNo;
+// A drive may turn a write round sooner than any read before it: once shown
+// its answer, a copy that soon is no longer taken for a possible echo, so
+// such a drive's writes cost the read once a port.
+bool CRtuMaster::ReadShowedNoEcho(const WriteTally& tally) {
+    if (!m_answered || !m_reader.LastHeard().alone || m_reader.LineEcho() != CLineEcho::State::kNo) return false;
+    m_reader.CopyWasTheAnswer(tally.echoBegunLateness);
+    return true;
 }
 
 // After its last send a write that the drive's answer did not show done: not
@@ -419,7 +425,7 @@ WORD CRtuMaster::Unsettled(BYTE node, WORD start, WORD count, const WORD* values
         return tally.wentOut > 0 ? kNotConfirmed : kNoAnswer;
     }
     if (kind == WriteKind::kValue) return ConfirmByRead(node, start, count, values, write, tally);
-    if (tally.echoBegunCopy) return LineStillWithoutEcho(node, start) ? kOk : kNotConfirmed;
+    if (tally.echoBegunCopy) return LineStillWithoutEcho(node, start, tally) ? kOk : kNotConfirmed;
     // A copy that may have been the echo or the drive's answer: reads, whose
     // values are not used, show whether the line still echoes and whether the
     // drive answers. A line whose echo stopped is so learnt again, and a drive
@@ -481,7 +487,7 @@ WORD CRtuMaster::WriteSingleRegister(BYTE node, WORD reg, WORD value, WriteKind 
             // begun: where a read shows the line still without one, it was
             // the drive's answer; where the read shows the echo, the next
             // send's second copy is the drive's.
-            if (LineStillWithoutEcho(node, reg)) return kOk;
+            if (LineStillWithoutEcho(node, reg, tally)) return kOk;
         } else if (echoes && m_reader.LineEcho() == CLineEcho::State::kYes) {
             // A Stop's copy on a line known to echo: where reads show the
             // echo stopped, the next send's first copy is the drive's answer.

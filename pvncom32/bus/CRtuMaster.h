@@ -180,6 +180,7 @@ private:
         // The last send's copy may have been an echo begun on a line taken
         // not to echo, and no second copy came (CAnswerReader).
         bool echoBegunCopy = false;
+        Clock::duration echoBegunLateness{};   // how much later than its wire time that copy came
         Clock::time_point firstSent{};
     };
     // Where every send may come back as the line's echo (`echoed`), each round
@@ -211,9 +212,11 @@ private:
     void SettleEcho(BYTE node, WORD reg);
     // After a copy that may have been an echo begun: whether a read of the
     // register shows the line still without an echo (the copy was the drive's).
-    bool LineStillWithoutEcho(BYTE node, WORD reg);
-    // Whether the last read was answered with nothing before it, the line still taken not to echo.
-    bool ReadShowedNoEcho() const;
+    bool LineStillWithoutEcho(BYTE node, WORD reg, const WriteTally& tally);
+    // Whether the last read was answered with nothing before it, the line
+    // still taken not to echo: the write's copy was then the drive's answer,
+    // and the line is learnt to hand answers back as soon as it came.
+    bool ReadShowedNoEcho(const WriteTally& tally);
     // The outcome of a write that no answer showed done after its last send.
     WORD Unsettled(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write, WriteTally& tally,
                    pvn::comm::WriteKind kind, WORD status);
