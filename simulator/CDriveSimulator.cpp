@@ -69,6 +69,7 @@ void CDriveSimulator::Stop() {
         [[maybe_unused]] const ssize_t written = write(m_wake[1], &wake, 1);
         m_thread.join();
     }
+    m_handBack.Stop();   // after the loop, which may still hand it bytes
     for (int& fd : m_wake) {
         if (fd >= 0) close(fd);
         fd = -1;
@@ -261,6 +262,10 @@ void CDriveSimulator::EchoOf(const std::uint8_t* data, std::size_t length) {
 }
 
 bool CDriveSimulator::WriteAll(const std::uint8_t* data, std::size_t length) {
+    return m_handBack.Hold(data, length) || WriteNow(data, length);
+}
+
+bool CDriveSimulator::WriteNow(const std::uint8_t* data, std::size_t length) {
     std::size_t sent = 0;
     while (sent < length) {
         const ssize_t written = write(m_terminal.MasterFd(), data + sent, length - sent);

@@ -23,6 +23,7 @@
 #include "CEchoAdapter.h"
 #include "CFaultInjector.h"
 #include "CFunctionTable.h"
+#include "CLateHandBack.h"
 #include "CPseudoTerminal.h"
 #include "CRegisterMap.h"
 #include "CSimulatedDrive.h"
@@ -70,6 +71,9 @@ public:
     void SetEcho(bool echo) { m_echoLine.SetMode(echo ? CEchoAdapter::Mode::On : CEchoAdapter::Mode::Off); }
     bool Echoes() const { return m_echoLine.GetMode() != CEchoAdapter::Mode::Off; }
     CEchoAdapter& EchoLine() { return m_echoLine; }
+    // An adapter with a latency timer: everything the line brings the master
+    // (the echo, the drive's answers) is handed to it this much later. 0: at once.
+    void SetHandBackLatency(std::chrono::microseconds latency) { m_handBack.SetLatency(latency); }
 
     // Opens the pseudo-terminal, links it as COM<comNumber> in the ports folder
     // and starts answering.
@@ -91,13 +95,16 @@ private:
     // Waits until the moment; false when Stop came first.
     bool WaitUntil(Clock::time_point moment);
     void Send(std::vector<std::uint8_t> frame);
-    // Writes all bytes to the master; false when the terminal failed.
+    // Writes all bytes to the master, as late as the adapter hands them on;
+    // false when the terminal failed.
     bool WriteAll(const std::uint8_t* data, std::size_t length);
+    bool WriteNow(const std::uint8_t* data, std::size_t length);
     // Bytes from the master as the line's echo hands them back.
     void EchoOf(const std::uint8_t* data, std::size_t length);
 
     CFunctionTable m_functions;
     CEchoAdapter m_echoLine{m_functions};
+    CLateHandBack m_handBack{[this](const std::uint8_t* data, std::size_t length) { return WriteNow(data, length); }};
     CFaultInjector m_faults;
     std::mutex m_drivesLock;
     std::map<std::uint16_t, std::unique_ptr<CSimulatedDrive>> m_drives;

@@ -39,6 +39,8 @@ struct CAnswerReader::Reception {
     bool noise = false;             // a few bytes that formed no frame came after the request went out
     bool junkMayBeEcho = false;     // the last bytes dropped may have been the line's echo, garbled
     bool copySkipped = false;   // a whole copy was skipped as the line's echo
+    bool echoBegunCopy = false;            // a copy skipped that may have been an echo begun (MayBeEchoBegun)
+    Clock::duration echoBegunLateness{};   // how much later than its wire time it came whole
     bool junkBefore = false;    // bytes that formed no frame came before the answer
     bool spoiledEcho = false;   // a burst that formed no frame was the echo, garbled
     bool garbled = false;       // an answer came garbled
@@ -94,6 +96,20 @@ void CAnswerReader::NoteHeard(const Reception& reception) {
     m_heard.lateSpoiledEcho = reception.lateSpoiledEcho;
     m_heard.leftOver = reception.leftOver;
     m_heard.noise = reception.noise;
+    m_heard.echoBegunCopy = reception.echoBegunCopy;
+    m_heard.echoBegunLateness = reception.echoBegunLateness;
+}
+
+// On a wire taken not to echo, a copy of this send whole after the request's
+// end no later than the line hands bytes back (CLineEcho::HandsBackAsLateAs),
+// with half a frame's margin, may be an echo that began there: a drive's
+// copy comes its own frame and more later.
+bool CAnswerReader::MayBeEchoBegun(const Reception& reception, Clock::time_point began, Clock::time_point whole) const {
+    if (m_echo.Get() != CLineEcho::State::kNo || m_echo.WithoutWireTime() || reception.echoBegunCopy ||
+        began < reception.sent || reception.copies.heardBy == Clock::time_point{})
+        return false;
+    const Clock::duration margin = reception.timing.character * reception.request.size() / 2;
+    return whole - reception.copies.heardBy <= m_echo.HandsBackAsLateAs() + margin;
 }
 
 bool CAnswerReader::TooSoon(const Reception& reception, Clock::time_point began, Clock::time_point whole) const {
@@ -346,6 +362,17 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
         const int answerAt = reception.learntNoEcho && reception.copies.echoUnknown && reception.copies.answerAt > 0
                                  ? 1
                                  : reception.copies.answerAt;
+        if (answerAt != 0 && reception.copiesSeen == answerAt && MayBeEchoBegun(reception, began, whole)) {
+            // The adapter may have begun to echo (it hears itself once the
+            // drive is unplugged) and handed the echo back as late as it
+            // hands back answers: a copy that may be either. A second copy
+            // is the drive's, behind the echo.
+            reception.echoBegunCopy = true;
+            reception.echoBegunLateness = whole - reception.copies.heardBy - reception.timing.character * frame.size();
+            reception.copySkipped = true;
+            Trace(Verdict::kCopy, began, frame);
+            return Onward();
+        }
         if (answerAt == 0 || reception.copiesSeen < answerAt) {
             // The line's echo where the answer differs; a copy that may be it where it does not.
             if (reception.copies.answerAt == 0) m_echo.Copied();
@@ -407,6 +434,12 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
             else if (!reception.Copied() && !reception.junkBefore && judgement.answered >= reception.sent)
                 m_echo.AnsweredWithoutCopy();
         }
+        m_heard.alone = began >= reception.sent && !reception.copySkipped && !reception.Copied() &&
+                        !reception.junkBefore && judgement.answered >= reception.sent;
+        // A copy behind a copy that may have been an echo begun: the line echoes now.
+        if (reception.echoBegunCopy) m_echo.Copied();
+        if (judgement.answered >= reception.sent && reception.copies.heardBy != Clock::time_point{})
+            m_echo.AnsweredLate(whole - reception.copies.heardBy - reception.timing.character * frame.size());
         reception.answer = frame;
         m_heard.answerBegan = began;
         m_heard.answerWhole = whole;

@@ -111,6 +111,8 @@ public:
         Clock::duration frameSilence{};
         // The longest a frame may take on the wire.
         Clock::duration longestFrame{};
+        // One character on the wire.
+        Clock::duration character{};
     };
     // What came besides the answer, for the last reception.
     struct Heard {
@@ -137,6 +139,17 @@ public:
         // a transceiver switching, the drive's perhaps, or what is left of
         // its answer garbled beyond telling. The drive may have answered.
         bool noise = false;
+        // On a line taken not to echo, a copy came no later than an echo
+        // that began would (the adapter hearing itself once the drive is
+        // unplugged), and no second copy after it: the echo or the drive's
+        // answer, which the line's state or a read-back has to tell.
+        bool echoBegunCopy = false;
+        // How much later than its wire time that copy came whole.
+        Clock::duration echoBegunLateness{};
+        // The answer taken answered this send and came with nothing before
+        // it (no copy, no bytes that formed no frame): on a line taken not
+        // to echo, it shows the line still without an echo.
+        bool alone = false;
         int watchedCopies = 0;   // copies of the watched frame that came (WatchForCopy)
         // An answer in the request's shape came that an earlier request may
         // have been answered with: the drive is past that one.
@@ -170,6 +183,9 @@ public:
     Clock::time_point LastArrival() const { return m_held.LastArrival(); }
 
     CLineEcho::State LineEcho() const { return m_echo.Get(); }
+    // A copy that may have been an echo begun (Heard::echoBegunCopy) proved the
+    // drive's answer: its lateness is an answer's.
+    void CopyWasTheAnswer(Clock::duration lateness) { m_echo.AnsweredLate(lateness); }
     bool WithoutWireTime() const { return m_echo.WithoutWireTime(); }
     // An answer, or a copy, came sooner than a wire could carry it.
     void AnsweredSoonerThanAWire() { m_echo.AnsweredSoonerThanAWire(); }
@@ -219,6 +235,9 @@ private:
     // whole at `whole`, sooner than a drive could have answered over a wire
     // (never on a link known to have none).
     bool TooSoon(const Reception& reception, Clock::time_point began, Clock::time_point whole) const;
+    // A copy that began at `began` and was whole at `whole`, on a line taken
+    // not to echo, may be an echo that began there, handed back late.
+    bool MayBeEchoBegun(const Reception& reception, Clock::time_point began, Clock::time_point whole) const;
     // Bytes that began at `came` were an earlier answer that ran into the
     // request as it went out.
     bool RanIntoTheRequest(const Reception& reception, Clock::time_point came) const;

@@ -1,5 +1,7 @@
 #include "CLineEcho.h"
 
+#include <algorithm>
+
 void CLineEcho::Copied() {
     m_state = State::kYes;
     m_echoLess = 0;
@@ -14,8 +16,19 @@ void CLineEcho::AnsweredWithoutCopy() {
     }
 }
 
+void CLineEcho::AnsweredLate(std::chrono::nanoseconds overWireTime) {
+    const std::chrono::nanoseconds lateness = std::max(overWireTime, std::chrono::nanoseconds{0});
+    m_leastLateness = m_leastLateness ? std::min(*m_leastLateness, lateness) : lateness;
+}
+
+std::chrono::nanoseconds CLineEcho::HandsBackAsLateAs() const {
+    if (!m_leastLateness) return {};
+    return std::min<std::chrono::nanoseconds>(*m_leastLateness, kLongestLatency);
+}
+
 void CLineEcho::Forget() {
     m_state = State::kUnknown;
     m_echoLess = 0;
     m_withoutWireTime = false;
+    m_leastLateness.reset();
 }

@@ -53,6 +53,7 @@ CAnswerReader::Timing CRtuMaster::TimingOf(std::size_t requestBytes) const {
         std::max<Clock::duration>({kMinByteTimeOut, m_wire.Characters(4), std::chrono::milliseconds(m_timeOutMs)});
     timing.frameSilence = std::max<Clock::duration>(kMinFrameSilence, m_wire.FrameGap());
     timing.longestFrame = m_wire.Frame(kLongestFrame);
+    timing.character = m_wire.Characters(1);
     return timing;
 }
 
@@ -128,6 +129,8 @@ WORD CRtuMaster::Exchange(const Frame& request, CAnswerReader::Copies copies, Fr
             tally->refused = tally->refused || IsDriveRefusal(status);
             tally->copies += heard.copies;
             tally->earlyCopies += heard.earlyCopies;
+            tally->echoBegunCopy = heard.echoBegunCopy;
+            tally->echoBegunLateness = heard.echoBegunLateness;
             // A copy may be the answer only where the answer is a copy; a
             // frame that fits only other requests (another write's copy come
             // late) is theirs, never the write's.
@@ -146,6 +149,15 @@ WORD CRtuMaster::Exchange(const Frame& request, CAnswerReader::Copies copies, Fr
         if (!probed) {
             probed = true;
             if (Probe(node, static_cast<WORD>(request[2] << 8 | request[3])) == kPortError) return kPortError;
+        }
+        // A single write's copy is the drive's answer at once only on a line
+        // taken not to echo: where this round or its probe showed the line to
+        // echo (an echo that began), the next send's copy is the drive's
+        // only once more copies came than sends went, as for any write on a
+        // line that echoes.
+        if (!echoed && tally && copies.answerAt == 1 && m_reader.LineEcho() != CLineEcho::State::kNo) {
+            echoed = true;
+            copies.answerAt = std::max(1, tally->sends + 2 - tally->copies);
         }
     }
     return status;
@@ -358,6 +370,11 @@ WORD CRtuMaster::ConfirmByRead(BYTE node, WORD start, WORD count, const WORD* va
     // copy is the drive's only when more came than sends went.
     if (single && watched > 0 && m_reader.LineEcho() == CLineEcho::State::kNo) return kOk;
     if (single && tally.copies > tally.sends) return kOk;
+    // A copy that may have been an echo begun, where the read's answer came
+    // with nothing before it on a line still taken not to echo: the line has
+    // not begun to echo, and the copy was the drive's answer (a register the
+    // drive moves itself may show another value by now).
+    if (single && tally.echoBegunCopy && ReadShowedNoEcho(tally)) return kOk;
     if (status == kOk && std::equal(values, values + count, read.begin())) return kOk;
     return kNotConfirmed;
 }
@@ -370,6 +387,26 @@ void CRtuMaster::SettleEcho(BYTE node, WORD reg) {
         LearnEcho(node, reg);
         if (!m_answered || m_reader.LastHeard().echoed || m_reader.LineEcho() != CLineEcho::State::kYes) return;
     }
+}
+
+// A read whose answer comes with nothing before it, on a line still taken not
+// to echo, shows that the line has not begun to echo: a copy of the write
+// before it, which may have been an echo begun, was the drive's answer. A
+// copy of the read shows the echo (the copy was that), and a read not
+// answered shows nothing.
+bool CRtuMaster::LineStillWithoutEcho(BYTE node, WORD reg, const WriteTally& tally) {
+    m_listenFor = 1;
+    LearnEcho(node, reg);
+    return ReadShowedNoEcho(tally);
+}
+
+// A drive may turn a write round sooner than any read before it: once shown
+// its answer, a copy that soon is no longer taken for a possible echo, so
+// such a drive's writes cost the read once a port.
+bool CRtuMaster::ReadShowedNoEcho(const WriteTally& tally) {
+    if (!m_answered || !m_reader.LastHeard().alone || m_reader.LineEcho() != CLineEcho::State::kNo) return false;
+    m_reader.CopyWasTheAnswer(tally.echoBegunLateness);
+    return true;
 }
 
 // After its last send a write that the drive's answer did not show done: not
@@ -393,6 +430,7 @@ WORD CRtuMaster::Unsettled(BYTE node, WORD start, WORD count, const WORD* values
         return tally.wentOut > 0 ? kNotConfirmed : kNoAnswer;
     }
     if (kind == WriteKind::kValue) return ConfirmByRead(node, start, count, values, write, tally);
+    if (tally.echoBegunCopy) return LineStillWithoutEcho(node, start, tally) ? kOk : kNotConfirmed;
     // A copy that may have been the echo or the drive's answer: reads, whose
     // values are not used, show whether the line still echoes and whether the
     // drive answers. A line whose echo stopped is so learnt again, and a drive
@@ -449,6 +487,12 @@ WORD CRtuMaster::WriteSingleRegister(BYTE node, WORD reg, WORD value, WriteKind 
             // show it, the value, harmless twice, goes out again.
             const WORD confirmed = ConfirmByRead(node, reg, 1, &value, request, tally);
             if (confirmed != kNotConfirmed) return confirmed;
+        } else if (tally.echoBegunCopy) {
+            // A copy on a line taken not to echo that may have been an echo
+            // begun: where a read shows the line still without one, it was
+            // the drive's answer; where the read shows the echo, the next
+            // send's second copy is the drive's.
+            if (LineStillWithoutEcho(node, reg, tally)) return kOk;
         } else if (echoes && m_reader.LineEcho() == CLineEcho::State::kYes) {
             // A Stop's copy on a line known to echo: where reads show the
             // echo stopped, the next send's first copy is the drive's answer.

@@ -37,7 +37,11 @@
 //   second where it echoes (CAnswerReader says how the echo is learnt); a copy
 //   whole sooner than a drive could answer is the echo in either case, but
 //   on a line not known to echo it may be a quick link's answer: a value is
-//   read back, any other write not confirmed. Before
+//   read back, any other write not confirmed. On a wire taken not to echo,
+//   a first copy no later than the line hands bytes back may be an echo
+//   that began (an adapter hears itself once the drive is unplugged): a
+//   second copy, a read-back of a value, or a read that shows the line
+//   still without an echo tells it the drive's; else it is not confirmed. Before
 //   the first single write of a port whose echo nothing has shown yet, a read
 //   shows it. Each attempt's echo may come late, so on a line that echoes a
 //   copy is the drive's only when more copies came than attempts went; a
@@ -178,6 +182,10 @@ private:
         bool mayHaveHeard = false;
         int unanswered = 0;     // sends that got no word of the drive (its answer or a refusal)
         bool refused = false;   // the drive refused a send
+        // The last send's copy may have been an echo begun on a line taken
+        // not to echo, and no second copy came (CAnswerReader).
+        bool echoBegunCopy = false;
+        Clock::duration echoBegunLateness{};   // how much later than its wire time that copy came
         Clock::time_point firstSent{};
     };
     // Where every send may come back as the line's echo (`echoed`), each round
@@ -207,6 +215,13 @@ private:
     // answers in a row with nothing before them as CLineEcho asks, that it
     // stopped. A read not answered settles nothing.
     void SettleEcho(BYTE node, WORD reg);
+    // After a copy that may have been an echo begun: whether a read of the
+    // register shows the line still without an echo (the copy was the drive's).
+    bool LineStillWithoutEcho(BYTE node, WORD reg, const WriteTally& tally);
+    // Whether the last read was answered with nothing before it, the line
+    // still taken not to echo: the write's copy was then the drive's answer,
+    // and the line is learnt to hand answers back as soon as it came.
+    bool ReadShowedNoEcho(const WriteTally& tally);
     // The outcome of a write that no answer showed done after its last send.
     WORD Unsettled(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write, WriteTally& tally,
                    pvn::comm::WriteKind kind, WORD status);

@@ -7,6 +7,7 @@
 
 #include "CSimBusFixture.h"
 #include "CommStatus.h"
+#include "IFrameTrace.h"
 
 using namespace pvn::comm;
 using namespace std::chrono_literals;
@@ -120,8 +121,26 @@ TEST_F(FacadeScanTest, ACancelBeforeTheScanLoopEndsTheScanAndOneOutsideAnyScanIs
     EXPECT_THAT(nodes, ElementsAre(1));
 }
 
+namespace {
+// Counts the single writes' copies the master did not take: on a machine
+// that holds every frame about as long back, the line looks like one behind a
+// late adapter, and such a copy costs the read that tells it from an echo.
+class CopiesNotTaken : public IFrameTrace {
+public:
+    void Traced(const Record& record) override {
+        if (record.verdict == Verdict::kCopy && record.bytes.size() > 1 && record.bytes[1] == 6) ++m_count;
+    }
+    int Count() const { return m_count; }
+
+private:
+    std::atomic<int> m_count{0};
+};
+}   // namespace
+
 TEST_F(FacadeScanTest, FourThreadsNeverInterleaveFrames) {
     Connect({1, 2}, 2, simbus::kAnswerTimeOutMs);
+    const auto copiesNotTaken = std::make_shared<CopiesNotTaken>();
+    CCommunicationFacade::SetFrameTrace(copiesNotTaken);
     constexpr int kThreads = 4;
     constexpr int kRounds = 40;
     std::atomic<int> failures{0};
@@ -145,9 +164,12 @@ TEST_F(FacadeScanTest, FourThreadsNeverInterleaveFrames) {
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(0, failures.load());
     EXPECT_EQ(0u, m_simulator.Stats().badFrames);
+    CCommunicationFacade::SetFrameTrace(nullptr);
     // One request each; the port's first single write comes after a read that
-    // shows whether the line echoes.
-    EXPECT_EQ(static_cast<std::uint64_t>(kThreads * kRounds * 3 + 1), m_simulator.Stats().requests);
+    // shows whether the line echoes, and a copy not taken after a read that
+    // tells it from an echo.
+    EXPECT_EQ(static_cast<std::uint64_t>(kThreads * kRounds * 3 + 1 + copiesNotTaken->Count()),
+              m_simulator.Stats().requests);
 }
 
 struct BadSettingsCase {

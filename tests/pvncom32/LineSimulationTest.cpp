@@ -206,6 +206,16 @@ const KnownSeed kKnownSeeds[] = {
      "been an earlier request's, counted as late as much as garbled, and a late answer from before the fault "
      "made it told lost as late",
      Worlds::kAll},
+    {7352,
+     "a value write's copy, an echo that had just begun, may have been the drive's answer: the read back's "
+     "answer came behind the read's echo, garbled, and was taken to show the line still without an echo, "
+     "so the copy was taken for the answer of a write the drive refused (a false done)",
+     Worlds::kAll},
+    {18640,
+     "on a line taken not to echo, a value write sent again in a round after an earlier write's late refusal: "
+     "the round's probe showed the line to echo, and the next send's echo was still taken at once for the "
+     "answer of a write the drive refused (a false done)",
+     Worlds::kAll},
 };
 
 TEST(LineSimulation, KnownSeedsKeepTheInvariants) {

@@ -207,10 +207,12 @@ inline World WithLink(World world, std::uint64_t seed, Worlds worlds) {
     case 1:
         if (!lateAdapters) break;
         // An adapter's echo is its own: it hears its transmitter or it does
-        // not. Its echo is not lost: a late echo that a line taken not to echo
-        // hands back is what no timing can tell from the drive's answer.
+        // not, or begins to (once the drive is unplugged) or stops, as late
+        // as everything it hands back. Its echo is not lost: a late echo that
+        // a line taken not to echo hands back is told from the drive's answer
+        // only by coming no later than the line's answers do.
         world.profile.receiveLatency = std::chrono::milliseconds(1 + random() % 16);
-        if (world.profile.echo != CVirtualLine::Echo::kNone) world.profile.echo = CVirtualLine::Echo::kOn;
+        if (world.profile.echo == CVirtualLine::Echo::kEveryOther) world.profile.echo = CVirtualLine::Echo::kOn;
         world.profile.faults.echoLost = 0;
         for (CVirtualLine::Stretch& stretch : world.profile.stretches) stretch.faults.echoLost = 0;
         break;

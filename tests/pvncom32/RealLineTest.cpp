@@ -283,10 +283,15 @@ TEST_F(RealLineTest, StrayBytesBeforeEveryAnswerCostNoAnswer) {
         EXPECT_EQ(kOk, CCommunicationFacade::ReadRegister(kLive - 1, &value));
         EXPECT_EQ(kNeighbour, value);
         EXPECT_EQ(1u, requests());
-        EXPECT_EQ(kOk, CCommunicationFacade::WriteRegister(kLive + 1, ++written));
+        // Behind an echo the drive's copy follows the line's; elsewhere the
+        // first copy is the drive's, but where a busy machine held the read's
+        // answer back as long as an echo that began would come: then a read
+        // tells the copy apart, after the write's answer time.
+        ++written;
+        ExpectRequestsUnlessHeldPast(std::chrono::milliseconds(simbus::kAnswerTimeOutMs), 1,
+                                     [&] { return CCommunicationFacade::WriteRegister(kLive + 1, written); });
         EXPECT_EQ(written, drive.Value(kLive + 1));
-        // Behind an echo the drive's copy follows the line's; elsewhere the first copy is the drive's.
-        EXPECT_EQ(1u, requests());
+        requests();
         std::vector<WORD> values(3), statuses(3);
         EXPECT_EQ(kOk, CCommunicationFacade::WriteRegisters({1500, 1501, 1502}, {written, 8, 9}, statuses, 3));
         EXPECT_EQ(kOk, CCommunicationFacade::ReadRegisters({1500, 1501, 1502}, values, statuses, 3));

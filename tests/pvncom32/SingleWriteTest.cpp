@@ -15,10 +15,13 @@
 
 #include "CRegisterFunctions.h"
 #include "CSimBusFixture.h"
+#include "CWireTime.h"
 #include "CommStatus.h"
+#include "IFrameTrace.h"
 #include "SimulatedBusDrive.h"
 
 using namespace pvn::comm;
+using namespace std::chrono_literals;
 using Mode = CEchoAdapter::Mode;
 using Spoil = CEchoAdapter::Spoil;
 
@@ -28,6 +31,48 @@ constexpr WORD kWriteOnly = 1510;      // reads refused
 constexpr WORD kMoving = 1520;         // the drive moves it: it never reads what was written
 constexpr WORD kSelfClearing = 1530;   // a command: reads 0 once the drive took it
 constexpr DWORD kGoneTimeOutMs = 100;
+constexpr std::size_t kWriteFrame = 8;   // a single write's request, CRC included
+
+// Whether the line handed each frame back when its adapter does: every
+// request's first frame back (its echo, or the drive's answer paced at the
+// baud rate) began within `slack` of the moment the adapter hands it on.
+class HandBackTimes : public IFrameTrace {
+public:
+    void Traced(const Record& record) override {
+        std::lock_guard lock(m_lock);
+        if (record.verdict == Verdict::kSent) {
+            m_request = record.bytes;
+            m_sent = record.at;
+            m_answered = false;
+        } else if (!m_answered && !m_request.empty()) {
+            m_answered = true;
+            m_back.push_back({m_request, m_sent, record.bytes, record.at});
+        }
+    }
+    bool InTime(const CWireTime& wire, Clock::duration latency, Clock::duration slack) const {
+        std::lock_guard lock(m_lock);
+        for (const Back& back : m_back) {
+            Clock::time_point due = back.sent + latency;
+            if (back.frame != back.request)
+                due += wire.Frame(back.request.size()) + wire.FrameGap() + wire.Frame(back.frame.size());
+            if (back.came - due > slack) return false;
+        }
+        return true;
+    }
+
+private:
+    struct Back {
+        std::vector<BYTE> request;
+        Clock::time_point sent;
+        std::vector<BYTE> frame;
+        Clock::time_point came;
+    };
+    mutable std::mutex m_lock;
+    std::vector<BYTE> m_request;
+    Clock::time_point m_sent{};
+    bool m_answered = false;
+    std::vector<Back> m_back;
+};
 }   // namespace
 
 class SingleWriteTest : public CSimBusFixture {
@@ -62,6 +107,27 @@ protected:
 
     void Use(WORD attempts, DWORD timeOutMs) {
         ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kNode, attempts, timeOutMs)));
+    }
+
+    // A single write of the kind, as the program makes it.
+    static WORD WriteAs(WriteKind kind, WORD reg, WORD value) {
+        if (kind == WriteKind::kStop) {
+            const CCommunicationFacade::StopCommand stop;
+            return CCommunicationFacade::WriteRegister(reg, value);
+        }
+        if (kind == WriteKind::kCommand) {
+            const CCommunicationFacade::CommandWord command;
+            return CCommunicationFacade::WriteRegister(reg, value);
+        }
+        return CCommunicationFacade::WriteRegister(reg, value);
+    }
+    static const char* NameOf(WriteKind kind) {
+        switch (kind) {
+        case WriteKind::kValue: return "a value";
+        case WriteKind::kCommand: return "a command word";
+        case WriteKind::kStop: return "a Stop";
+        }
+        return "";
     }
 
     // How often the drive took this value into the register.
@@ -127,6 +193,67 @@ TEST_F(SingleWriteTest, AWriteToADriveThatIsGoneIsNeverReportedDone) {
             EXPECT_EQ(held, drive.Value(reg));
         }
     }
+}
+
+// Two reads show a line without an echo; then the adapter begins to echo at
+// the write (it hears itself once the drive is unplugged) and, with its
+// latency timer, hands the copy back late, as late as it hands back the
+// drive's answers: the drive paced at the baud rate (it hears a request
+// after its wire time and answers the frame gap later).
+// A value, a command word and a Stop to a drive that is gone are never done;
+// to one that missed the request they are done only where the drive took them.
+TEST_F(SingleWriteTest, AnEchoThatBeginsBehindALateAdapterIsNotTakenForTheDrive) {
+    struct Line {
+        unsigned long baud;
+        std::chrono::milliseconds latency;
+    };
+    const Line lines[] = {{9600, 16ms}, {19200, 16ms}, {115200, 16ms}, {115200, 1ms}};
+    const WriteKind kinds[] = {WriteKind::kValue, WriteKind::kCommand, WriteKind::kStop};
+    StartDrive();
+    WORD written = 500;
+    for (const Line& line : lines) {
+        for (const bool gone : {true, false}) {
+            for (const WriteKind kind : kinds) {
+                SCOPED_TRACE(testing::Message()
+                             << line.baud << " baud, " << line.latency.count() << " ms late, "
+                             << (gone ? "the drive gone" : "a request missed") << ", " << NameOf(kind));
+                m_simulator.Faults().ClearAll();
+                m_simulator.SetEcho(false);
+                m_simulator.SetPacing(line.baud);
+                m_simulator.SetHandBackLatency(line.latency);
+                const auto use = [&line](DWORD timeOutMs) {
+                    CBusSettings settings = Settings(kNode, 4, timeOutMs);
+                    settings.SetBaudRate(line.baud);
+                    return CCommunicationFacade::SetBusSettings(settings);
+                };
+                ASSERT_EQ(1, use(simbus::kAnswerTimeOutMs));
+                CCommunicationFacade::DeInit();   // the port opens afresh
+                const auto times = std::make_shared<HandBackTimes>();
+                CCommunicationFacade::SetFrameTrace(times);
+                WORD value = 0;
+                ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kPlain, &value));
+                ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kPlain, &value));
+                ASSERT_EQ(1, use(kGoneTimeOutMs));
+                if (gone) m_simulator.Faults().Gone(kNode);
+                else m_simulator.Faults().Add(kNode, {.kind = CFaultInjector::Kind::NoAnswer, .count = 1});
+                m_simulator.SetEcho(true);
+                const WORD status = WriteAs(kind, kPlain, ++written);
+                CCommunicationFacade::SetFrameTrace(nullptr);
+                // A machine that holds a frame back (the simulator's thread
+                // or the reader) for longer than half a frame past the
+                // adapter's latency hides how late the adapter hands bytes
+                // back: the echo may then come later than the reads' answers
+                // did and be taken for the drive's copy, the one case left
+                // open (docs/wire-protocol.md, "The guarantee"). The rule
+                // holds where every frame came in time.
+                const CWireTime wire(line.baud);
+                if (!times->InTime(wire, line.latency, wire.Frame(kWriteFrame) / 2)) continue;
+                if (gone) EXPECT_NE(kOk, status);
+                if (status == kOk) EXPECT_EQ(1, Taken(kPlain, written)) << "done, not taken";
+            }
+        }
+    }
+    m_simulator.SetHandBackLatency({});
 }
 
 // Twenty single writes each to a drive that is gone while a tenth to a third of

@@ -48,7 +48,10 @@ namespace {
 class ScriptedPort : public ILinePort {
 public:
     // kQuickAnswer: the drive's answer as soon as an echo comes, as a link without wire time gives it.
-    enum class Back { kEcho, kAnswer, kGarbledAnswer, kHeadlessAnswer, kQuickAnswer };
+    // kHeldAnswer: the drive's answer kHeld later, as a drive slow to turn
+    // round or a busy machine that holds the reader off its core gives it.
+    enum class Back { kEcho, kAnswer, kGarbledAnswer, kHeadlessAnswer, kQuickAnswer, kHeldAnswer };
+    static constexpr Clock::duration kHeld = 20ms;
     using Reply = std::vector<Back>;
 
     // `latency`: how long after it was on the wire the adapter hands each byte back.
@@ -81,7 +84,8 @@ public:
                 Arrive(answer, Now() + m_wire.Characters(1));
                 continue;
             }
-            Arrive(answer, Now() + m_wire.Frame(frame.size()) + m_wire.FrameGap() + m_wire.Characters(1));
+            const Clock::duration held = back == Back::kHeldAnswer ? kHeld : Clock::duration{};
+            Arrive(answer, Now() + m_wire.Frame(frame.size()) + m_wire.FrameGap() + m_wire.Characters(1) + held);
         }
         return pvn::comm::kOk;
     }
@@ -309,4 +313,121 @@ TEST(LineHealthOfWrites, CommandsThatLostTheirOneAnswerLoseNoDriveSilentReadsDo)
     for (int silent = 0; silent < 3; ++silent) EXPECT_EQ(kNoAnswer, run(read));
     EXPECT_TRUE(health.IsLost(kNode, port.Now())) << "three reads met nothing with every attempt";
     EXPECT_EQ(LineFault::kSilent, health.Fault(kNode, port.Now()));
+}
+
+// Two reads show a line without an echo; then the adapter begins to echo at a
+// write (it hears itself once the drive is unplugged) and hands the copy back
+// as late as it hands back answers, later than a drive could answer. With no
+// drive behind it, nothing is done: the copy is not the drive's word. With
+// the drive there, its copy behind the echo is; and on a line that still does
+// not echo, the drive's copy is taken at once, one request.
+TEST(WireTable, AnEchoThatBeginsAtAWriteBehindALateAdapterIsNotTakenForTheDrive) {
+    using enum ScriptedPort::Back;
+    using pvn::comm::WriteKind;
+    struct Line {
+        long baud;
+        Clock::duration latency;
+    };
+    struct Script {
+        const char* name;
+        ScriptedPort::Reply write;   // what comes back to every send of the write and after
+        WORD status;
+        std::size_t carried;
+        std::size_t sends;   // the reads' two included; 0: not counted
+    };
+    const Line lines[] = {{9600, 16ms}, {19200, 16ms}, {115200, 16ms}, {115200, 1ms}};
+    const Script scripts[] = {
+        {"the drive gone", {kEcho}, pvn::comm::kNotConfirmed, 0, 0},
+        {"the drive behind the echo", {kEcho, kAnswer}, pvn::comm::kOk, 1, 3},
+        {"still no echo", {kAnswer}, pvn::comm::kOk, 1, 3},
+    };
+    for (const Line& line : lines) {
+        for (const Script& script : scripts) {
+            for (const WriteKind kind : {WriteKind::kValue, WriteKind::kCommand, WriteKind::kStop}) {
+                SCOPED_TRACE(testing::Message()
+                             << line.baud << " baud, "
+                             << std::chrono::duration_cast<std::chrono::milliseconds>(line.latency).count()
+                             << " ms late, " << script.name << ", "
+                             << (kind == WriteKind::kValue     ? "a value"
+                                 : kind == WriteKind::kCommand ? "a command word"
+                                                               : "a Stop"));
+                const CWireTime wire(line.baud);
+                std::vector<ScriptedPort::Reply> replies{{kAnswer}, {kAnswer}};
+                replies.resize(16, script.write);
+                ScriptedPort port(replies, wire, line.latency);
+                CRtuMaster master(port);
+                master.Opened(wire, false);
+                master.SetTiming(750, 4);
+                WORD value = 0;
+                ASSERT_EQ(pvn::comm::kOk, master.ReadHoldingRegisters(kNode, 1001, 1, &value));
+                ASSERT_EQ(pvn::comm::kOk, master.ReadHoldingRegisters(kNode, 1001, 1, &value));
+                ASSERT_EQ(CLineEcho::State::kNo, master.LineEcho());
+                EXPECT_EQ(script.status, master.WriteSingleRegister(kNode, 1001, 2760, kind));
+                EXPECT_EQ(script.carried, port.WritesCarried());
+                if (script.sends != 0) EXPECT_EQ(script.sends, port.Sends());
+            }
+        }
+    }
+}
+
+// How late the line hands bytes back is learnt from the quickest answer since
+// the port opened: a busy spell that held the reads' answers back afterwards,
+// or a drive slow to answer reads, must not make a write answered on time
+// wait its answer time and a read. A drive that turns writes round sooner
+// than any read pays that read once: its write's copy, shown its answer by
+// the read, is the quickest answer from then on.
+TEST(WireTable, AWriteAnsweredSoonerThanTheReadsBeforeItCostsNoMoreThanOnce) {
+    using enum ScriptedPort::Back;
+    using pvn::comm::WriteKind;
+    struct Line {
+        long baud;
+        Clock::duration latency;
+    };
+    struct Script {
+        const char* name;
+        std::vector<ScriptedPort::Reply> reads;   // what comes back to the reads before the writes
+        std::vector<std::size_t> sends;           // the sends counted after each write, reads included
+    };
+    const Line lines[] = {{9600, 1ms}, {115200, 1ms}, {115200, 8ms}};
+    const std::vector<ScriptedPort::Reply> heldReads(9, {kHeldAnswer});
+    std::vector<ScriptedPort::Reply> quickThenHeld{{kAnswer}};
+    quickThenHeld.insert(quickThenHeld.end(), heldReads.begin(), heldReads.end());
+    const Script scripts[] = {
+        {"a quick read, then reads held back by a busy spell", quickThenHeld, {11, 12}},
+        // The first write's read is held back too.
+        {"a drive that answers reads later than writes", heldReads, {11, 12}},
+    };
+    for (const Line& line : lines) {
+        for (const Script& script : scripts) {
+            for (const WriteKind kind : {WriteKind::kValue, WriteKind::kCommand, WriteKind::kStop}) {
+                SCOPED_TRACE(testing::Message()
+                             << line.baud << " baud, "
+                             << std::chrono::duration_cast<std::chrono::milliseconds>(line.latency).count()
+                             << " ms late, " << script.name << ", "
+                             << (kind == WriteKind::kValue     ? "a value"
+                                 : kind == WriteKind::kCommand ? "a command word"
+                                                               : "a Stop"));
+                const CWireTime wire(line.baud);
+                std::vector<ScriptedPort::Reply> replies = script.reads;
+                const bool heldFirstWrite = script.reads.front() == ScriptedPort::Reply{kHeldAnswer};
+                replies.push_back({kAnswer});
+                if (heldFirstWrite) replies.push_back({kHeldAnswer});   // the read that shows the copy the drive's
+                replies.push_back({kAnswer});
+                ScriptedPort port(replies, wire, line.latency);
+                CRtuMaster master(port);
+                master.Opened(wire, false);
+                master.SetTiming(750, 4);
+                WORD value = 0;
+                for (std::size_t read = 0; read < script.reads.size(); ++read)
+                    ASSERT_EQ(pvn::comm::kOk, master.ReadHoldingRegisters(kNode, 1001, 1, &value));
+                ASSERT_EQ(CLineEcho::State::kNo, master.LineEcho());
+                for (std::size_t write = 0; write < script.sends.size(); ++write) {
+                    EXPECT_EQ(pvn::comm::kOk,
+                              master.WriteSingleRegister(kNode, 1001, static_cast<WORD>(2760 + write), kind));
+                    EXPECT_EQ(script.sends[write], port.Sends()) << "after write " << write + 1;
+                }
+                EXPECT_EQ(script.sends.size(), port.WritesCarried());
+            }
+        }
+    }
 }
