@@ -327,6 +327,21 @@ private:
         m_stepped.reset();
         m_stepHeld.reset();
     }
+    // A step's references: its base, the stepped one it writes, what the drive held before it.
+    struct StepRefs {
+        std::optional<double> base, stepped, held;
+    };
+    void RestoreStep(const StepRefs& step) {
+        m_stepBase = step.base;
+        m_stepped = step.stepped;
+        m_stepHeld = step.held;
+    }
+    // Whether a SAP panel keeps the reference, to send with its next message.
+    bool SapPanelKeeps(double reference) {
+        double kept = 0.0;
+        return m_drive.Kind() == DriveKind::kSap && referencenumber::Read(Panel().GetGivenReferenceText(), kept) &&
+               std::fabs(kept - reference) < 1e-6;
+    }
     void StatusTick(bool scheduled);
     void ShellLooks();
     void Reconnect();
@@ -414,6 +429,8 @@ private:
     std::optional<double> m_typedNotTaken;   // the user's reference before a typed one
     std::optional<double> m_unsentTyped;     // a typed reference that did not reach the drive
     std::optional<double> m_owedNotTaken;    // the step's base owed before a typed reference
+    // The step under way before a typed reference: one the panel refused goes on.
+    std::optional<StepRefs> m_stepNotTaken;
     std::size_t m_heardChecked = 0;
     std::deque<Truth> m_truths;
     std::optional<Clock::time_point> m_runsFromPcSince;
@@ -472,6 +489,7 @@ bool World::UserConfirms() {
     else if (m_actor == Actor::kReference && TypedWithinLimits()) {
         m_typedNotTaken = m_userReference;
         m_owedNotTaken = m_owedBase;
+        m_stepNotTaken = StepRefs{m_stepBase, m_stepped, m_stepHeld};
         m_userReference = m_typed;
         m_unsentTyped.reset();
         ForgetStep();
@@ -834,6 +852,7 @@ void World::ActOn(Actor actor) {
         if (Panel().IsStepUnderWay()) Note("a reference typed during the step");
         m_typedNotTaken.reset();
         m_owedNotTaken.reset();
+        m_stepNotTaken.reset();
         const double typedBefore = m_userReference.value_or(std::nan(""));
         const std::size_t heardBefore = m_drive.Heard().size();
         m_commands.OnSetReference(drive);
@@ -850,6 +869,9 @@ void World::ActOn(Actor actor) {
             m_userReference = m_typedNotTaken;
             m_owedBase = m_owedNotTaken;
             m_unsentTyped = m_typed;
+            // A reference the panel refused (the PC had lost the drive's control)
+            // leaves the step under way: it still goes back to its base.
+            if (Panel().IsStepUnderWay() && m_stepNotTaken) RestoreStep(*m_stepNotTaken);
         }
         break;
     }
@@ -867,9 +889,13 @@ void World::ActOn(Actor actor) {
         }
         // A step that did not start leaves the drive the reference it had.
         CheckHeard();
+        // A SAP panel whose put-back found no answer keeps the base and sends
+        // it with its next message: the drive takes it then.
+        const bool baseKept = m_stepped && SapPanelKeeps(*m_stepBase);
+        if (baseKept) m_owedBase = m_stepBase;
         // (Where the line lost a request meanwhile, the restore may have been
         // among them: the drive keeps what it heard last.)
-        if (m_stepped && m_drive.RequestsLost() == m_lostBeforeAct &&
+        if (m_stepped && !baseKept && m_drive.RequestsLost() == m_lostBeforeAct &&
             std::fabs(m_drive.Reference() - *m_stepBase) > 1e-6 && std::fabs(m_drive.Reference() - *m_stepHeld) > 1e-6)
             Fail("invariant 5: a step that did not start left the reference " + std::to_string(m_drive.Reference()) +
                  " in place of " + std::to_string(*m_stepBase));
@@ -974,6 +1000,8 @@ void World::CheckHeard() {
                 ForgetStep();
                 break;
             }
+            // The take of control the user answers writes the base a step owes.
+            if (m_answeringTakeControl && same(m_owedBase)) break;
             if (m_actor == Actor::kReference) {
                 if (!TypedWithinLimits()) refuse("the typed reference was past the limits");
                 else if (!same(m_typed)) refuse("the user typed " + std::to_string(m_typed));
@@ -1273,6 +1301,11 @@ constexpr KnownSeed kKnownSeeds[] = {
     {1900000939, "two wait boxes back to back paused the status reads past a SAP drive's own watchdog"},
     {2000023244, "a Stop turned an AC drive back to the direction given before one whose answer was lost"},
     {2000508423, "a SAP direction given while the drive was gone reached it with the reconnection's Stop"},
+    {1900503394, "a reference typed during a step, refused once the PC lost the drive, left the step and its base"},
+    {1900517826, "a panel-link reference typed during a step and refused left the step to write its base back"},
+    {1900528132, "the take answered behind a refused step wrote the base an earlier step owed"},
+    {1900559055, "a SAP step whose put-back found no answer kept the base in the panel for its next message"},
+    {1900592499, "a SAP step that did not start had its base carried to the drive by the next status read"},
 };
 
 TEST(DriveAndUserSimulation, TheKnownSeedsRunClean) {
@@ -1288,7 +1321,9 @@ TEST(DriveAndUserSimulation, TheKnownSeedsRunClean) {
 TEST(DriveAndUserSimulation, TheInvariantsHoldOverEverySeed) {
     const guitest::ScopedTexts texts(guitest::English());
     const int seeds = EnvOr("PVN_DRIVE_SEEDS", kDefaultSeeds);
-    const int first = EnvOr("PVN_DRIVE_FIRST_SEED", 1);
+    // Seeds past the int range too: the first is read as the unsigned seed it is.
+    const char* firstText = std::getenv("PVN_DRIVE_FIRST_SEED");
+    const auto first = static_cast<unsigned>(firstText && *firstText ? std::strtoul(firstText, nullptr, 10) : 1UL);
     // What the seeds went through, printed so that a narrowed world shows.
     static const char* const kPhrases[] = {"the user gives",
                                            "the reconnection sends the Stop",
@@ -1302,15 +1337,15 @@ TEST(DriveAndUserSimulation, TheInvariantsHoldOverEverySeed) {
                                            "a box: "};
     std::vector<long> counts(std::size(kPhrases), 0);
     int failures = 0;
-    for (int seed = first; seed < first + seeds && failures < 3; ++seed) {
-        World world(static_cast<unsigned>(seed), SettingsOf(static_cast<unsigned>(seed)));
+    for (unsigned seed = first; seed - first < static_cast<unsigned>(seeds) && failures < 3; ++seed) {
+        World world(seed, SettingsOf(seed));
         const std::string failure = world.Run();
         for (std::size_t i = 0; i < std::size(kPhrases); ++i) counts[i] += world.Count(kPhrases[i]);
         if (failure.empty()) continue;
         ++failures;
         ADD_FAILURE() << "seed " << seed << ": " << failure << "\n" << world.Events();
     }
-    std::printf("%d seeds from %d:", seeds, first);
+    std::printf("%d seeds from %u:", seeds, first);
     for (std::size_t i = 0; i < std::size(kPhrases); ++i) std::printf(" \"%s\" %ld;", kPhrases[i], counts[i]);
     std::printf("\n");
 }
