@@ -46,9 +46,12 @@ void CStepFunction::ControlLeft() {
 
 void CStepFunction::ControlTaken() {
     if (m_running) {
-        // Waits for a step's end under way, which may owe the base itself.
+        // Waits for a step's end under way, which may owe the base itself. A
+        // step the take ends owes its base, also one made while the PC did not
+        // hold the drive's control (a take that failed after the drive took
+        // it): its end would have put the base back.
         StopTimer();
-        if (m_running.exchange(false) && m_heldAtStart) m_baseOwed = true;
+        if (m_running.exchange(false)) m_baseOwed = true;
     }
     if (!m_baseOwed.exchange(false) || !m_pOwner) return;
     if (!Restore()) CErrorStorage::AddError(kRestoreFailed);
@@ -76,8 +79,24 @@ double CStepFunction::GetStepReference() {
     return static_cast<double>(counts) / resolution;
 }
 
+// A base an earlier step still owes is the reference the user gave: the drive
+// holds that step's stepped one, which no step goes from.
+WORD CStepFunction::BaseReference() {
+    const WORD given = m_pOwner->GetReference();
+    if (!m_baseOwed) return given;
+    std::lock_guard lock(m_savedLock);
+    return m_savedReference;
+}
+
+CString CStepFunction::BaseReferenceText() {
+    CString given = m_pOwner->GetGivenReferenceText();
+    if (!m_baseOwed) return given;
+    std::lock_guard lock(m_savedLock);
+    return m_savedReferenceText;
+}
+
 bool CStepFunction::StepNumeric() {
-    const WORD saved = m_pOwner->GetReference();
+    const WORD saved = BaseReference();
     const double step = GetStepReference();
     const int resolution = m_pOwner->GetReferenceResolution();
     const double minimum = m_pOwner->GetReferenceMin();
@@ -103,7 +122,7 @@ bool CStepFunction::StepNumeric() {
 bool CStepFunction::StepText() {
     // From the reference the PC gives, never the actual value read back: a drive
     // that stands or ramps reads back another one.
-    const CString saved = m_pOwner->GetGivenReferenceText();
+    const CString saved = BaseReferenceText();
     double present = 0.0;
     if (!referencenumber::Read(saved, present)) return false;
     const double stepped = present + GetStepReference();

@@ -7,7 +7,8 @@
 // the step's end (a status read showed it out of the PC's control, or the local
 // mode ended) ends without putting its base back: nothing goes to a drive the
 // PC no longer controls. That base, the reference the user gave, is owed to
-// the drive and given again once the PC takes its control again.
+// the drive and given again once the PC takes its control again; a step made
+// meanwhile goes from it, never from the stepped reference the drive still holds.
 // Register drives step the raw reference; panel-link and SAP drives the
 // reference text. Owned by its control panel and used only through it.
 #include <atomic>
@@ -48,9 +49,9 @@ public:
     // without its restore. Any thread (the status thread under its bus lock too):
     // quick, it only wakes the step's timer.
     void ControlLeft();
-    // The PC took the drive's control again: a step still under way ends, and the
-    // base a step ended by the loss owes the drive is written now (the caller's
-    // thread). Nothing is written when nothing is owed.
+    // The PC took the drive's control again: a step still under way ends, and its
+    // base, or the one a step ended by the loss owes the drive, is written now
+    // (the caller's thread). Nothing is written when nothing is owed.
     void ControlTaken();
     // Holds a step's timer while the owner changes a part the restore uses; a
     // step not yet undone then waits its whole duration again.
@@ -68,6 +69,10 @@ public:
 
 private:
     bool IsTextMode() const;
+    // What a step goes from: the base an earlier step still owes the drive, or
+    // the reference the PC gives it now.
+    WORD BaseReference();
+    CString BaseReferenceText();
     bool StepNumeric();
     bool StepText();
     bool Restore();
