@@ -31,13 +31,16 @@ void CStepFunction::ResumeTimer() {
     if (m_running) m_pTimerThread->Start();
 }
 
-void CStepFunction::ReferenceGiven() {
+bool CStepFunction::ReferenceGiven() {
     // Waits for a restore under way, so that the reference given is written after it.
     StopTimer();
-    m_running = false;
+    const bool ended = m_running.exchange(false);
     // The reference given replaces the base a lost step owed.
-    m_baseOwed = false;
+    const bool owed = m_baseOwed.exchange(false);
+    return ended || owed;
 }
+
+void CStepFunction::ReferenceNotTaken() { m_baseOwed = true; }
 
 // The step's end comes now; it finds the control gone and writes nothing.
 void CStepFunction::ControlLeft() {
@@ -54,7 +57,14 @@ void CStepFunction::ControlTaken() {
         if (m_running.exchange(false)) m_baseOwed = true;
     }
     if (!m_baseOwed.exchange(false) || !m_pOwner) return;
-    if (!Restore()) CErrorStorage::AddError(kRestoreFailed);
+    if (!Restore()) RestoreFailed();
+}
+
+// The drive keeps the stepped reference: its base stays owed, for the next
+// take of control and the next step to go from.
+void CStepFunction::RestoreFailed() {
+    m_baseOwed = true;
+    CErrorStorage::AddError(kRestoreFailed);
 }
 
 long CStepFunction::GetStepDuration() const {
@@ -179,7 +189,7 @@ bool CStepFunction::TimerExpired(CTimerEvent*) {
     if (m_pOwner) {
         // Nothing the user did not give goes to a drive the PC no longer controls.
         if (m_heldAtStart && !m_pOwner->HoldsControl()) m_baseOwed = true;
-        else if (!Restore()) CErrorStorage::AddError(kRestoreFailed);
+        else if (!Restore()) RestoreFailed();
     }
     m_running = false;
     return false;

@@ -44,7 +44,11 @@ public:
     // Stops a step's timer without restoring; for the owner's destruction.
     void StopTimer();
     // The user gave a reference: a step under way ends without its restore.
-    void ReferenceGiven();
+    // Whether it ended a step or replaced a base owed.
+    bool ReferenceGiven();
+    // The reference given did not reach the drive: the base of the step it
+    // ended (or replaced) stays owed, the reference the user gave before.
+    void ReferenceNotTaken();
     // The PC no longer holds the drive's control: a step under way ends at once,
     // without its restore. Any thread (the status thread under its bus lock too):
     // quick, it only wakes the step's timer.
@@ -76,6 +80,7 @@ private:
     bool StepNumeric();
     bool StepText();
     bool Restore();
+    void RestoreFailed();
 
     std::atomic<bool> m_running{false};
     // The PC held the drive's control when the step under way was made.

@@ -557,7 +557,9 @@ void World::Step(bool userMayAct) {
         Note("the step ends");
         // A step that ended while the PC had lost the drive's control owes
         // the drive its base: the next take of control writes it.
-        m_owedBase = m_stepBase;
+        // (A step the user's reference ended has no base left; one the drive
+        // did not take leaves the base owed as it was.)
+        if (m_stepBase) m_owedBase = m_stepBase;
         ForgetStep();
     }
     m_stepUnderWay = Panel().IsStepUnderWay();
@@ -872,6 +874,8 @@ void World::ActOn(Actor actor) {
             // A reference the panel refused (the PC had lost the drive's control)
             // leaves the step under way: it still goes back to its base.
             if (Panel().IsStepUnderWay() && m_stepNotTaken) RestoreStep(*m_stepNotTaken);
+            // One the drive did not take leaves the base of the step it ended owed.
+            else if (m_stepNotTaken && m_stepNotTaken->base) m_owedBase = m_stepNotTaken->base;
         }
         break;
     }
@@ -1017,11 +1021,13 @@ void World::CheckHeard() {
             if (m_actor == Actor::kStep && !m_stepped) {
                 // The step goes from the reference the user gave (or, where the
                 // user gave none, the one the drive holds) and writes the stepped one.
-                const double base = m_userReference.value_or(m_referenceBeforeAct);
+                const double step = m_target->GetStepReference();
+                // A base an earlier step still owes the drive is what the step goes from.
+                const bool fromOwed = m_owedBase && std::fabs(c.value - (*m_owedBase + step)) < 0.05;
+                const double base = fromOwed ? *m_owedBase : m_userReference.value_or(m_referenceBeforeAct);
                 m_stepBase = base;
                 m_stepHeld = m_referenceBeforeAct;
                 m_stepped = c.value;
-                const double step = m_target->GetStepReference();
                 if (std::fabs(c.value - (base + step)) > 0.05 &&
                     !(m_userReference && std::fabs(c.value - (m_referenceBeforeAct + step)) < 0.05))
                     Fail("invariant 5: the step wrote " + std::to_string(c.value) + ", not the reference given (" +
@@ -1310,6 +1316,8 @@ constexpr KnownSeed kKnownSeeds[] = {
     {1900528132, "the take answered behind a refused step wrote the base an earlier step owed"},
     {1900559055, "a SAP step whose put-back found no answer kept the base in the panel for its next message"},
     {1900592499, "a SAP step that did not start had its base carried to the drive by the next status read"},
+    {2300300449, "a reference typed during a step that the drive refused left the stepped one as the next base"},
+    {2300301437, "a step's put-back the drive refused left the stepped reference as the next step's base"},
 };
 
 TEST(DriveAndUserSimulation, TheKnownSeedsRunClean) {

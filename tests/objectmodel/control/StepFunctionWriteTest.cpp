@@ -188,7 +188,7 @@ TEST(StepFunctionWrites, AStepWhoseDriveLeftThePCsControlEndsWithoutItsReturnWri
 // goes from the base, and the take writes it, also for a step made while the PC
 // did not hold the control (a take that failed after the drive took it).
 TEST(StepFunctionWrites, TheBaseAStepOwesIsWhatTheNextStepAndTheTakeGoFrom) {
-    enum class First { kEndedByLoss, kMadeWithoutControl };
+    enum class First { kEndedByLoss, kMadeWithoutControl, kPutBackUnanswered };
     struct Case {
         const char* what;
         First first;
@@ -200,17 +200,24 @@ TEST(StepFunctionWrites, TheBaseAStepOwesIsWhatTheNextStepAndTheTakeGoFrom) {
         {"made without the control, ended by a take: the take gives the base",
          First::kMadeWithoutControl,
          {"step", "base", "again"}},
+        {"its put-back unanswered: the base stays owed, and the take gives it",
+         First::kPutBackUnanswered,
+         {"step", "base", "again", "base", "again"}},
     };
     for (const bool text : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (text ? " (text)" : " (raw)"));
-            ScriptedOwner owner(text, {});
+            const bool putBackUnanswered = c.first == First::kPutBackUnanswered;
+            ScriptedOwner owner(text, putBackUnanswered ? std::vector<bool>{true, false, false} : std::vector<bool>{});
             CStepFunction step(&owner);
             step.SetStepReference(5.0);
-            step.SetStepDuration(kHour);
-            owner.held = c.first == First::kEndedByLoss;
+            step.SetStepDuration(putBackUnanswered ? 20 : kHour);
+            owner.held = c.first != First::kMadeWithoutControl;
             step.RunStepFunction();
-            if (c.first == First::kEndedByLoss) {
+            if (putBackUnanswered) {
+                ASSERT_TRUE(WaitFor([&] { return !step.IsStepUnderWay(); }));
+                step.ControlTaken();
+            } else if (c.first == First::kEndedByLoss) {
                 owner.held = false;
                 step.ControlLeft();
                 ASSERT_TRUE(WaitFor([&] { return !step.IsStepUnderWay(); }));
