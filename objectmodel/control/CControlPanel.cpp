@@ -77,25 +77,15 @@ bool CControlPanel::LostControlSinceTake() { return false; }
 // A refused reference leaves a step's owed base as it is: nothing was given.
 bool CControlPanel::GiveReference(WORD raw) {
     if (LostControlSinceTake()) return false;
-    const bool stepBase = m_pStepFunction && m_pStepFunction->ReferenceGiven();
-    return StepBaseStaysIfNotTaken(SetReference(raw), stepBase);
+    if (m_pStepFunction) m_pStepFunction->ReferenceGiven();
+    return SetReference(raw);
 }
 
 bool CControlPanel::GiveReferenceText(CString text) {
     if (LostControlSinceTake()) return false;
-    const bool stepBase = m_pStepFunction && m_pStepFunction->ReferenceGiven();
-    return StepBaseStaysIfNotTaken(SetReferenceStringValue(std::move(text)), stepBase);
+    if (m_pStepFunction) m_pStepFunction->ReferenceGiven();
+    return SetReferenceStringValue(std::move(text));
 }
-
-// A reference the drive did not take leaves it the step's reference: the
-// step's base, the one the user gave before, stays owed, unless the panel
-// keeps the one given and sends it with its next message.
-bool CControlPanel::StepBaseStaysIfNotTaken(bool taken, bool stepBase) {
-    if (!taken && stepBase && !KeepsReferenceNotTaken()) m_pStepFunction->ReferenceNotTaken();
-    return taken;
-}
-
-bool CControlPanel::KeepsReferenceNotTaken() { return false; }
 
 CString CControlPanel::GetGivenReferenceText() { return GetReferenceStringValue(); }
 

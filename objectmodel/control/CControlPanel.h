@@ -116,9 +116,6 @@ public:
     // status answers (SAP) knows none before its first status answer. A
     // reference is refused while they are not known. The base: always known.
     virtual bool ReferenceLimitsKnown();
-    // Whether a reference the drive did not take stays the one the panel gives,
-    // sent again with its next message. The base: no.
-    virtual bool KeepsReferenceNotTaken();
     bool UploadReference() override = 0;
     bool DownloadReference() override = 0;
     virtual bool OpenContactor();
@@ -195,9 +192,6 @@ protected:
     // The PC took the drive's control again: the base a step ended by the loss
     // owes the drive is written now. After a take that succeeded.
     void StepControlTaken();
-    // Whether the drive took the reference given; one it did not take leaves
-    // the base of the step it ended owed.
-    bool StepBaseStaysIfNotTaken(bool taken, bool stepBase);
 
     CDriveStatus* m_pDriveStatus = nullptr;          // not owned
     std::atomic<StopOutcome> m_stopOutcome{StopOutcome::kNone};

@@ -63,8 +63,6 @@ public:
     CString GetReferenceUnit() override;
     // Known once a status answer of the drive gave them.
     bool ReferenceLimitsKnown() override;
-    // The references go with every message: one not sent goes with the next.
-    bool KeepsReferenceNotTaken() override { return true; }
     bool UploadReference() override;
     bool OpenContactor() override;
     bool CloseContactor() override;

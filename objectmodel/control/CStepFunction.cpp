@@ -31,16 +31,13 @@ void CStepFunction::ResumeTimer() {
     if (m_running) m_pTimerThread->Start();
 }
 
-bool CStepFunction::ReferenceGiven() {
+void CStepFunction::ReferenceGiven() {
     // Waits for a restore under way, so that the reference given is written after it.
     StopTimer();
-    const bool ended = m_running.exchange(false);
+    m_running = false;
     // The reference given replaces the base a lost step owed.
-    const bool owed = m_baseOwed.exchange(false);
-    return ended || owed;
+    m_baseOwed = false;
 }
-
-void CStepFunction::ReferenceNotTaken() { m_baseOwed = true; }
 
 // The step's end comes now; it finds the control gone and writes nothing.
 void CStepFunction::ControlLeft() {

@@ -44,11 +44,7 @@ public:
     // Stops a step's timer without restoring; for the owner's destruction.
     void StopTimer();
     // The user gave a reference: a step under way ends without its restore.
-    // Whether it ended a step or replaced a base owed.
-    bool ReferenceGiven();
-    // The reference given did not reach the drive: the base of the step it
-    // ended (or replaced) stays owed, the reference the user gave before.
-    void ReferenceNotTaken();
+    void ReferenceGiven();
     // The PC no longer holds the drive's control: a step under way ends at once,
     // without its restore. Any thread (the status thread under its bus lock too):
     // quick, it only wakes the step's timer.

@@ -1316,7 +1316,6 @@ constexpr KnownSeed kKnownSeeds[] = {
     {1900528132, "the take answered behind a refused step wrote the base an earlier step owed"},
     {1900559055, "a SAP step whose put-back found no answer kept the base in the panel for its next message"},
     {1900592499, "a SAP step that did not start had its base carried to the drive by the next status read"},
-    {2300300449, "a reference typed during a step that the drive refused left the stepped one as the next base"},
     {2300301437, "a step's put-back the drive refused left the stepped reference as the next step's base"},
 };
 
