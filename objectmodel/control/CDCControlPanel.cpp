@@ -34,6 +34,8 @@ bool CDCControlPanel::SetLocalMode() {
         m_localMode = true;
         StartWatchdog(kWatchdogIntervalMs);
     }
+    // The base a step ended by the loss owes the drive goes back with the take.
+    if (sent) StepControlTaken();
     return sent;
 }
 

@@ -47,12 +47,22 @@ void CStepFunction::ControlLeft() {
 
 void CStepFunction::ControlTaken() {
     if (m_running) {
-        // Waits for a step's end under way, which may owe the base itself.
+        // Waits for a step's end under way, which may owe the base itself. A
+        // step the take ends owes its base, also one made while the PC did not
+        // hold the drive's control (a take that failed after the drive took
+        // it): its end would have put the base back.
         StopTimer();
-        if (m_running.exchange(false) && m_heldAtStart) m_baseOwed = true;
+        if (m_running.exchange(false)) m_baseOwed = true;
     }
     if (!m_baseOwed.exchange(false) || !m_pOwner) return;
-    if (!Restore()) CErrorStorage::AddError(kRestoreFailed);
+    if (!Restore()) RestoreFailed();
+}
+
+// The drive keeps the stepped reference: its base stays owed, for the next
+// take of control and the next step to go from.
+void CStepFunction::RestoreFailed() {
+    m_baseOwed = true;
+    CErrorStorage::AddError(kRestoreFailed);
 }
 
 std::optional<CStepFunction::Base> CStepFunction::EndAndTakeBase() {
@@ -195,7 +205,7 @@ bool CStepFunction::TimerExpired(CTimerEvent*) {
     if (m_pOwner) {
         // Nothing the user did not give goes to a drive the PC no longer controls.
         if (m_heldAtStart && !m_pOwner->HoldsControl()) m_baseOwed = true;
-        else if (!Restore()) CErrorStorage::AddError(kRestoreFailed);
+        else if (!Restore()) RestoreFailed();
     }
     m_running = false;
     return false;

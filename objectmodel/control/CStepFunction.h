@@ -7,7 +7,8 @@
 // the step's end (a status read showed it out of the PC's control, or the local
 // mode ended) ends without putting its base back: nothing goes to a drive the
 // PC no longer controls. That base, the reference the user gave, is owed to
-// the drive and given again once the PC takes its control again.
+// the drive and given again once the PC takes its control again; a step made
+// meanwhile goes from it, never from the stepped reference the drive still holds.
 // A drive built anew (its connection was lost and it was found again) gets a
 // new panel: the step of the panel before ends there without its return
 // write, and the base the drive may still lack is owed to the drive through
@@ -60,9 +61,9 @@ public:
     // without its restore. Any thread (the status thread under its bus lock too):
     // quick, it only wakes the step's timer.
     void ControlLeft();
-    // The PC took the drive's control again: a step still under way ends, and the
-    // base a step ended by the loss owes the drive is written now (the caller's
-    // thread). Nothing is written when nothing is owed.
+    // The PC took the drive's control again: a step still under way ends, and its
+    // base, or the one a step ended by the loss owes the drive, is written now
+    // (the caller's thread). Nothing is written when nothing is owed.
     void ControlTaken();
     // The panel goes, its drive built anew: a step under way ends without its
     // return write, and the base the drive may not hold is given: that of a
@@ -93,9 +94,11 @@ private:
     bool StepNumeric();
     bool StepText();
     bool Restore();
-    // The base a step goes from: an owed one, or the owner's reference now.
+    // What a step goes from: the base an earlier step still owes the drive, or
+    // the reference the PC gives it now.
     WORD NumericBase();
     CString TextBase();
+    void RestoreFailed();
 
     std::atomic<bool> m_running{false};
     // The PC held the drive's control when the step under way was made.

@@ -365,6 +365,21 @@ private:
         m_stepped.reset();
         m_stepHeld.reset();
     }
+    // A step's references: its base, the stepped one it writes, what the drive held before it.
+    struct StepRefs {
+        std::optional<double> base, stepped, held;
+    };
+    void RestoreStep(const StepRefs& step) {
+        m_stepBase = step.base;
+        m_stepped = step.stepped;
+        m_stepHeld = step.held;
+    }
+    // Whether a SAP panel keeps the reference, to send with its next message.
+    bool SapPanelKeeps(double reference) {
+        double kept = 0.0;
+        return m_drive.Kind() == DriveKind::kSap && referencenumber::Read(Panel().GetGivenReferenceText(), kept) &&
+               std::fabs(kept - reference) < 1e-6;
+    }
     void StatusTick(bool scheduled);
     void ShellLooks();
     void Reconnect();
@@ -458,6 +473,8 @@ private:
     std::optional<double> m_typedNotTaken;   // the user's reference before a typed one
     std::optional<double> m_unsentTyped;     // a typed reference that did not reach the drive
     std::optional<double> m_owedNotTaken;    // the step's base owed before a typed reference
+    // The step under way before a typed reference: one the panel refused goes on.
+    std::optional<StepRefs> m_stepNotTaken;
     std::size_t m_heardChecked = 0;
     std::deque<Truth> m_truths;
     std::optional<Clock::time_point> m_runsFromPcSince;
@@ -522,6 +539,7 @@ bool World::UserConfirms() {
     else if (m_actor == Actor::kReference && TypedWithinLimits()) {
         m_typedNotTaken = m_userReference;
         m_owedNotTaken = m_owedBase;
+        m_stepNotTaken = StepRefs{m_stepBase, m_stepped, m_stepHeld};
         m_userReference = m_typed;
         m_unsentTyped.reset();
         ForgetStep();
@@ -613,7 +631,9 @@ void World::Step(bool userMayAct) {
         Note("the step ends");
         // A step that ended while the PC had lost the drive's control owes
         // the drive its base: the next take of control writes it.
-        m_owedBase = m_stepBase;
+        // (A step the user's reference ended has no base left; one the drive
+        // did not take leaves the base owed as it was.)
+        if (m_stepBase) m_owedBase = m_stepBase;
         ForgetStep();
     }
     m_stepUnderWay = Panel().IsStepUnderWay();
@@ -931,6 +951,7 @@ void World::ActOn(Actor actor) {
         if (Panel().IsStepUnderWay()) Note("a reference typed during the step");
         m_typedNotTaken.reset();
         m_owedNotTaken.reset();
+        m_stepNotTaken.reset();
         const double typedBefore = m_userReference.value_or(std::nan(""));
         const std::size_t heardBefore = m_drive.Heard().size();
         m_commands.OnSetReference(drive);
@@ -947,6 +968,11 @@ void World::ActOn(Actor actor) {
             m_userReference = m_typedNotTaken;
             m_owedBase = m_owedNotTaken;
             m_unsentTyped = m_typed;
+            // A reference the panel refused (the PC had lost the drive's control)
+            // leaves the step under way: it still goes back to its base.
+            if (Panel().IsStepUnderWay() && m_stepNotTaken) RestoreStep(*m_stepNotTaken);
+            // One the drive did not take leaves the base of the step it ended owed.
+            else if (m_stepNotTaken && m_stepNotTaken->base) m_owedBase = m_stepNotTaken->base;
         }
         break;
     }
@@ -964,9 +990,13 @@ void World::ActOn(Actor actor) {
         }
         // A step that did not start leaves the drive the reference it had.
         CheckHeard();
+        // A SAP panel whose put-back found no answer keeps the base and sends
+        // it with its next message: the drive takes it then.
+        const bool baseKept = m_stepped && SapPanelKeeps(*m_stepBase);
+        if (baseKept) m_owedBase = m_stepBase;
         // (Where the line lost a request meanwhile, the restore may have been
         // among them: the drive keeps what it heard last.)
-        if (m_stepped && m_drive.RequestsLost() == m_lostBeforeAct &&
+        if (m_stepped && !baseKept && m_drive.RequestsLost() == m_lostBeforeAct &&
             std::fabs(m_drive.Reference() - *m_stepBase) > 1e-6 && std::fabs(m_drive.Reference() - *m_stepHeld) > 1e-6)
             Fail("invariant 5: a step that did not start left the reference " + std::to_string(m_drive.Reference()) +
                  " in place of " + std::to_string(*m_stepBase));
@@ -1062,6 +1092,8 @@ void World::CheckHeard() {
             break;
         case Heard::kReference: {
             const auto same = [&](std::optional<double> a) { return a && std::fabs(*a - c.value) < 1e-6; };
+            // The take of control the user answers writes the base a step owes.
+            if (m_answeringTakeControl && same(m_owedBase)) break;
             if (m_actor == Actor::kReference) {
                 if (!TypedWithinLimits()) refuse("the typed reference was past the limits");
                 else if (!same(m_typed)) refuse("the user typed " + std::to_string(m_typed));
@@ -1077,11 +1109,13 @@ void World::CheckHeard() {
             if (m_actor == Actor::kStep && !m_stepped) {
                 // The step goes from the reference the user gave (or, where the
                 // user gave none, the one the drive holds) and writes the stepped one.
-                const double base = m_userReference.value_or(m_referenceBeforeAct);
+                const double step = m_target->GetStepReference();
+                // A base an earlier step still owes the drive is what the step goes from.
+                const bool fromOwed = m_owedBase && std::fabs(c.value - (*m_owedBase + step)) < 0.05;
+                const double base = fromOwed ? *m_owedBase : m_userReference.value_or(m_referenceBeforeAct);
                 m_stepBase = base;
                 m_stepHeld = m_referenceBeforeAct;
                 m_stepped = c.value;
-                const double step = m_target->GetStepReference();
                 if (std::fabs(c.value - (base + step)) > 0.05 &&
                     !(m_userReference && !StepFromHeldIsTheFault() &&
                       std::fabs(c.value - (m_referenceBeforeAct + step)) < 0.05))
@@ -1392,6 +1426,16 @@ constexpr KnownSeed kKnownSeeds[] = {
     {1900000939, "two wait boxes back to back paused the status reads past a SAP drive's own watchdog"},
     {2000023244, "a Stop turned an AC drive back to the direction given before one whose answer was lost"},
     {2000508423, "a SAP direction given while the drive was gone reached it with the reconnection's Stop"},
+    {1900501400, "a step made while a take that failed halfway left a base owed went from the stepped reference"},
+    {1900519727, "a SAP step made while a base was owed went from the stepped reference, and the take wrote that"},
+    {2000659628, "a take ended a step made before it without putting the base back, and the next step went from it"},
+    {1900616532, "a take ended a step made before it without putting the base back: F12's take wrote the stepped one"},
+    {1900503394, "a reference typed during a step, refused once the PC lost the drive, left the step and its base"},
+    {1900517826, "a panel-link reference typed during a step and refused left the step to write its base back"},
+    {1900528132, "the take answered behind a refused step wrote the base an earlier step owed"},
+    {1900559055, "a SAP step whose put-back found no answer kept the base in the panel for its next message"},
+    {1900592499, "a SAP step that did not start had its base carried to the drive by the next status read"},
+    {2300301437, "a step's put-back the drive refused left the stepped reference as the next step's base"},
 };
 
 TEST(DriveAndUserSimulation, TheKnownSeedsRunClean) {

@@ -158,6 +158,24 @@ TEST_F(ControlOnTheBus, ADCDriveKeepsItsWatchdogUntilTheReleaseHasBeenWritten) {
     }
 }
 
+// A step under way when the DC drive is given back writes nothing more to it;
+// the take that follows gives it the reference the step went from.
+TEST_F(ControlOnTheBus, ADCDriveTakenAgainGetsBackTheReferenceAStepWentFrom) {
+    auto drive = Build(kDcNode, Identification(2, 612), "GVR612.ini");
+    CControlPanel& panel = *drive->panel;
+    ASSERT_TRUE(panel.SetLocalMode());
+    ASSERT_TRUE(panel.SetReference(1500));
+    panel.SetStepReference(25.0);
+    panel.SetStepDuration(3600L * 1000);
+    ASSERT_TRUE(panel.RunStepFunction());
+    EXPECT_EQ(RegisterValue(kDcNode, 82), 1525);
+    ASSERT_TRUE(panel.SetRemoteMode());
+    EXPECT_EQ(RegisterValue(kDcNode, 82), 1525);
+    ASSERT_TRUE(panel.SetLocalMode());
+    EXPECT_EQ(RegisterValue(kDcNode, 82), 1500);
+    EXPECT_FALSE(panel.IsStepUnderWay());
+}
+
 TEST_F(ControlOnTheBus, APanelLinkDriveIsTakenStartedTurnedGivenAReferenceAndGivenBack) {
     auto drive = Build(kPanelLinkNode, PanelLinkIdentification(), "MvrLStd.ini");
     CControlPanel& panel = *drive->panel;

@@ -29,12 +29,14 @@ public:
     bool SetsReferenceAsText() override { return m_text; }
     bool UploadReference() override { return true; }
     bool DownloadReference() override { return Answer("again"); }
-    WORD GetReference() override { return 250; }
-    bool SetReference(WORD raw) override { return Answer(std::to_string(raw)); }
+    // The drive holds the reference written last, as the PC reads it back.
+    WORD GetReference() override { return static_cast<WORD>(m_holds * 10); }
+    bool SetReference(WORD raw) override { return Hold(raw / 10, std::to_string(raw)); }
     CString GetReferenceStringValue() override { return CString(L"0"); }
-    CString GetGivenReferenceText() override { return CString(L"25"); }
+    CString GetGivenReferenceText() override { return CString::FormatC(L"%d", m_holds.load()); }
     bool SetReferenceStringValue(CString text) override {
-        return Answer(std::to_string(static_cast<int>(std::stod(text.ToUtf8()))));
+        const int value = static_cast<int>(std::stod(text.ToUtf8()));
+        return Hold(value, std::to_string(value));
     }
     int GetReferenceResolution() override { return m_text ? 1 : 10; }
     double GetReferenceMax() override { return 50.0; }
@@ -50,6 +52,10 @@ public:
     std::atomic<bool> held{true};
 
 private:
+    bool Hold(int reference, const std::string& what) {
+        m_holds = reference;
+        return Answer(what);
+    }
     bool Answer(const std::string& what) {
         std::lock_guard lock(m_lock);
         m_written.push_back(what);
@@ -58,6 +64,7 @@ private:
         return answered;
     }
     bool m_text;
+    std::atomic<int> m_holds{25};
     std::vector<bool> m_answers;
     std::size_t m_next = 0;
     std::mutex m_lock;
@@ -172,6 +179,62 @@ TEST(StepFunctionWrites, AStepWhoseDriveLeftThePCsControlEndsWithoutItsReturnWri
             EXPECT_EQ(owner.Written(), words(all));
             step.ControlTaken();
             EXPECT_EQ(owner.Written(), words(all)) << "given again once";
+        }
+    }
+}
+
+// A step that the loss of the control ended, or that a take of control ends,
+// leaves the drive its stepped reference until the base goes back: a later step
+// goes from the base, and the take writes it, also for a step made while the PC
+// did not hold the control (a take that failed after the drive took it).
+TEST(StepFunctionWrites, TheBaseAStepOwesIsWhatTheNextStepAndTheTakeGoFrom) {
+    enum class First { kEndedByLoss, kMadeWithoutControl, kPutBackUnanswered };
+    struct Case {
+        const char* what;
+        First first;
+        std::vector<const char*> written;
+    } cases[] = {
+        {"ended by the loss, then a step made before the take: from the base, and back to it",
+         First::kEndedByLoss,
+         {"step", "step", "base", "again"}},
+        {"made without the control, ended by a take: the take gives the base",
+         First::kMadeWithoutControl,
+         {"step", "base", "again"}},
+        {"its put-back unanswered: the base stays owed, and the take gives it",
+         First::kPutBackUnanswered,
+         {"step", "base", "again", "base", "again"}},
+    };
+    for (const bool text : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (text ? " (text)" : " (raw)"));
+            const bool putBackUnanswered = c.first == First::kPutBackUnanswered;
+            ScriptedOwner owner(text, putBackUnanswered ? std::vector<bool>{true, false, false} : std::vector<bool>{});
+            CStepFunction step(&owner);
+            step.SetStepReference(5.0);
+            step.SetStepDuration(putBackUnanswered ? 20 : kHour);
+            owner.held = c.first != First::kMadeWithoutControl;
+            step.RunStepFunction();
+            if (putBackUnanswered) {
+                ASSERT_TRUE(WaitFor([&] { return !step.IsStepUnderWay(); }));
+                step.ControlTaken();
+            } else if (c.first == First::kEndedByLoss) {
+                owner.held = false;
+                step.ControlLeft();
+                ASSERT_TRUE(WaitFor([&] { return !step.IsStepUnderWay(); }));
+                step.SetStepDuration(20);
+                ASSERT_TRUE(step.RunStepFunction());
+                ASSERT_TRUE(WaitFor([&] { return !step.IsStepUnderWay(); }));
+            } else {
+                owner.held = true;
+                step.ControlTaken();
+            }
+            std::vector<std::string> expected;
+            for (const std::string name : c.written)
+                expected.push_back(name == "step"   ? (text ? "30" : "300")
+                                   : name == "base" ? (text ? "25" : "250")
+                                                    : name);
+            EXPECT_EQ(owner.Written(), expected);
+            EXPECT_FALSE(step.IsStepUnderWay());
         }
     }
 }
