@@ -1273,6 +1273,8 @@ constexpr KnownSeed kKnownSeeds[] = {
     {1900000939, "two wait boxes back to back paused the status reads past a SAP drive's own watchdog"},
     {2000023244, "a Stop turned an AC drive back to the direction given before one whose answer was lost"},
     {2000508423, "a SAP direction given while the drive was gone reached it with the reconnection's Stop"},
+    {1900517062, "a panel-link direction of a drive that stood with its run enabled carried the start bit"},
+    {1900734574, "a panel-link Forward after a Start the drive did not take started the standing drive"},
 };
 
 TEST(DriveAndUserSimulation, TheKnownSeedsRunClean) {
