@@ -1275,6 +1275,9 @@ constexpr KnownSeed kKnownSeeds[] = {
     {2000508423, "a SAP direction given while the drive was gone reached it with the reconnection's Stop"},
     {1900517062, "a panel-link direction of a drive that stood with its run enabled carried the start bit"},
     {1900734574, "a panel-link Forward after a Start the drive did not take started the standing drive"},
+    {2000529059, "F12 turned a SAP drive back to the direction the status showed before the Reverse it took"},
+    {1950501271, "F12 turned a SAP drive back to the direction before a Forward whose answers were all lost"},
+    {2100515067, "the reconnection's Stop turned a SAP drive back from a direction it took unanswered"},
 };
 
 TEST(DriveAndUserSimulation, TheKnownSeedsRunClean) {
