@@ -68,7 +68,8 @@ WORD CSAPControlPanel::SendReferenceMessage(DWORD commandWord, DWORD& statusWord
 }
 
 void CSAPControlPanel::MayHaveTaken(DWORD commandWord) {
-    if (commandWord & wControlMask) m_directionKnown = (commandWord & m_reverseValue) ? kDirectionReverse : kDirectionForward;
+    if (commandWord & wControlMask)
+        m_directionKnown = (commandWord & m_reverseValue) ? kDirectionReverse : kDirectionForward;
 }
 
 DWORD CSAPControlPanel::DirectionValue(DWORD statusWord) const {

@@ -1263,6 +1263,8 @@ struct KnownSeed {
     const char* what;
 };
 constexpr KnownSeed kKnownSeeds[] = {
+    // First: the seeds run before it in the process change its world.
+    {2200529288, "a Stop right after a Forward whose answer was lost turned an AC drive back to the status's reverse"},
     {3451, "a seed kept from earlier runs"},
     {1700000187, "a seed kept from earlier runs"},
     // Found while the user clicked what the toolbar greys too.

@@ -57,6 +57,28 @@ TEST_F(ControlOnTheBus, AnACRegisterDriveIsTakenStartedTurnedResetAndGivenBack) 
     EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
 }
 
+// The AC drive runs in reverse from the PC; the user turns it forward and the
+// drive takes it, but every answer is lost. A Stop before a status read after
+// it keeps that direction: the status read before it shows the reverse the
+// user replaced, and a stop with it would turn the drive back.
+TEST_F(ControlOnTheBus, AStopKeepsADirectionWhoseAnswerWasLostUntilAStatusReadTells) {
+    auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
+    CControlPanel& panel = *drive->panel;
+    ASSERT_TRUE(panel.SetLocalMode());
+    ASSERT_TRUE(panel.Start());
+    ASSERT_TRUE(panel.Reverse());
+    ASSERT_TRUE(ac->IsReverse());
+    // The Forward's own status read answers; its write is carried out unanswered.
+    m_simulator.Faults().Add(kAcNode, {.kind = CFaultInjector::Kind::Slow, .count = 1});
+    m_simulator.Faults().Add(kAcNode, {.kind = CFaultInjector::Kind::AnswerLost, .count = CFaultInjector::kForever});
+    EXPECT_FALSE(panel.Forward());
+    m_simulator.Faults().ClearAll();
+    ASSERT_FALSE(ac->IsReverse()) << "the drive took the Forward";
+    panel.Stop();
+    EXPECT_FALSE(ac->IsRunning());
+    EXPECT_FALSE(ac->IsReverse()) << "the Stop turned the drive back to reverse";
+}
+
 TEST_F(ControlOnTheBus, ARegisterDriveWhoseWatchdogWriteFailsLeavesLocalModeAndSaysSo) {
     auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
     ASSERT_TRUE(drive->panel->SetLocalMode());
