@@ -198,6 +198,7 @@ bool CControlPanelSmall::SetLocalMode() {
     // remote control) is none of the taken drive's: a take that fails after
     // the drive took the PC's control must not leave it for the next Stop.
     m_commandedDirection = 0;
+    m_directionUnconfirmed = false;
     if (!WriteValue(m_pServiceRegister.get(), m_serviceCodes.clearLock, kTextClearLock)) return false;
     if (m_pServiceDataRegister) {
         const WORD status = m_pServiceDataRegister->Upload();
@@ -276,7 +277,10 @@ DWORD CControlPanelSmall::LastKnownStatusWord() { return m_pDriveStatus ? m_pDri
 // The direction the panel commanded last counts before a status read earlier:
 // the drive turns as it was told while the tool holds control.
 DWORD CControlPanelSmall::StopWordFor(DWORD statusWord) {
-    const int commanded = m_commandedDirection;
+    int commanded = m_commandedDirection;
+    if (commanded != 0 && m_directionUnconfirmed && m_pDriveStatus &&
+        m_pDriveStatus->NewestStatusPublished() > m_readsBegunAtDirection)
+        commanded = 0;
     const bool reverse = commanded == 0 ? (statusWord & m_reverseStatusMask) != 0 : commanded == kReverse;
     return wStopMask | (reverse ? m_reverseValue : 0);
 }
@@ -382,11 +386,14 @@ bool CControlPanelSmall::SendCommand(int command) {
     if (wentOut) ++m_commandsOnWire;
     if (command == kForward || command == kReverse) {
         // A direction the drive took is the one a Stop keeps. One whose write
-        // went out unconfirmed may have been taken, or not: the drive's status
-        // tells, not the direction commanded before it, which would turn a
-        // drive that took this one around.
-        if (sent) m_commandedDirection = command;
-        else if (wentOut) m_commandedDirection = 0;
+        // went out unconfirmed may have been taken, or not: a status read begun
+        // after it tells; until then the direction the user gave counts, for
+        // the status read before it would turn back a drive that took it.
+        if (sent || wentOut) {
+            if (m_pDriveStatus) m_readsBegunAtDirection = m_pDriveStatus->StatusReadsBegun();
+            m_commandedDirection = command;
+            m_directionUnconfirmed = !sent;
+        }
     }
     return sent;
 }

@@ -248,6 +248,10 @@ protected:
     // The direction the panel last commanded since it took control (0 none,
     // kForward or kReverse): newer than any status read before it.
     std::atomic<int> m_commandedDirection{0};
+    // A direction whose write went out unconfirmed counts until a status read
+    // begun after it was published (the number of the last read begun then).
+    std::atomic<bool> m_directionUnconfirmed{false};
+    std::atomic<unsigned> m_readsBegunAtDirection{0};
     DWORD wControlMask = 0;
     CControlPanelSettings::ServiceCodes m_serviceCodes;
     mutable std::recursive_mutex m_valuesLock;

@@ -141,6 +141,9 @@ public:
     // How often the drive has been reported lost (any thread): a panel that
     // kept a command for the drive learns from a change that it was away since.
     unsigned LossesReported() const { return m_lossesReported; }
+    // Numbers of status reads: the last one begun, and the newest one published.
+    unsigned StatusReadsBegun() const { return m_statusReadsBegun; }
+    unsigned NewestStatusPublished() const { return m_newestStatusPublished; }
     bool UpdateDriveStatus();
     WORD GetAdvancedStatusWord();
     WORD GetAdvancedCommandWord();

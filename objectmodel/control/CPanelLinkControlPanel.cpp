@@ -173,7 +173,10 @@ bool CPanelLinkControlPanel::WriteWordOfTheStatus() {
 
 int CPanelLinkControlPanel::GenerateCommandWord(int command, DWORD statusWord) {
     if (!m_pDriveStatus) return -1;
-    const DWORD keepRunning = (statusWord & wIsRunningMask) ? kKeepRunning : 0;
+    // The drive runs only while every bit of its running mask is set: run
+    // enabled alone is a standing drive, which a direction must not start.
+    const bool running = wIsRunningMask != 0 && (statusWord & wIsRunningMask) == wIsRunningMask;
+    const DWORD keepRunning = running ? kKeepRunning : 0;
     DWORD value = 0;
     switch (command) {
     case kStart:

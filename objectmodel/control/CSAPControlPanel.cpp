@@ -47,12 +47,18 @@ bool CSAPControlPanel::SetControlParameters(ControlValues& values, CDriveStatus*
 WORD CSAPControlPanel::SendReferenceMessage(DWORD commandWord, DWORD& statusWord) {
     UINT answer = 0;
     int actual = 0, minimum = 0, maximum = 0;
+    const unsigned long framesBefore = CCommunicationFacade::FramesSentOnThisThread();
     const WORD status = CCommunicationFacade::SAPGetDrive()->SpecialReferenceMessage(
         0, commandWord, m_reference1, m_reference2, answer, actual, minimum, maximum);
     // A message that failed leaves the kept word as it is: a status read without
     // an answer hands nothing back, and a failed command puts back the word it
     // replaced (SendCommand).
-    if (status != 0) return status;
+    if (status != 0) {
+        const bool wentOut = CCommunicationFacade::FramesSentOnThisThread() != framesBefore;
+        if (wentOut && !IsRefusedByTheDrive(status)) MayHaveTaken(commandWord);
+        return status;
+    }
+    m_directionKnown = (answer & kReverseBit) ? kDirectionReverse : kDirectionForward;
     statusWord = answer;
     m_actualReference = actual;
     m_referenceMinimum = minimum;
@@ -60,6 +66,17 @@ WORD CSAPControlPanel::SendReferenceMessage(DWORD commandWord, DWORD& statusWord
     m_limitsKnown = true;
     ApplyAnswerRules(answer);
     return 0;
+}
+
+void CSAPControlPanel::MayHaveTaken(DWORD commandWord) {
+    if (commandWord & wControlMask)
+        m_directionKnown = (commandWord & m_reverseValue) ? kDirectionReverse : kDirectionForward;
+}
+
+DWORD CSAPControlPanel::DirectionValue(DWORD statusWord) const {
+    const int known = m_directionKnown;
+    const bool reverse = known == kDirectionUnknown ? (statusWord & kReverseBit) != 0 : known == kDirectionReverse;
+    return reverse ? m_reverseValue : 0;
 }
 
 void CSAPControlPanel::ApplyAnswerRules(DWORD statusWord) {
@@ -135,7 +152,7 @@ bool CSAPControlPanel::IsRefusedByTheDrive(WORD status) {
 }
 
 int CSAPControlPanel::GenerateCommandWord(int command, DWORD statusWord) {
-    const DWORD direction = (statusWord & kReverseBit) ? m_reverseValue : 0;
+    const DWORD direction = DirectionValue(statusWord);
     const DWORD control = (statusWord & wIsRemoteMask) ? wControlMask : 0;
     const DWORD keepRunning = (statusWord & wIsRunningMask) ? wStartMask : 0;
     DWORD value = 0;
@@ -190,11 +207,9 @@ bool CSAPControlPanel::Start() {
 }
 
 DWORD CSAPControlPanel::StopWordFor(DWORD statusWord) {
-    // The reverse value acts while it is in the word: the kept word holds the
-    // direction last commanded, the status the one read before.
-    const DWORD kept = m_keptCommandWord;
-    const bool reverse = (kept & wControlMask) != 0 ? (kept & m_reverseValue) != 0 : (statusWord & kReverseBit) != 0;
-    const DWORD direction = reverse ? m_reverseValue : 0;
+    // The reverse value acts while it is in the word: the stop keeps the
+    // direction the drive was last told or last showed.
+    const DWORD direction = DirectionValue(statusWord);
     const DWORD word = (m_dcMode ? kDCOffBit : wStopMask) | direction | wControlMask;
     // The status reads that follow keep the control and direction; a DC-mode
     // drive stays off.

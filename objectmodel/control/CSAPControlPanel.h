@@ -18,6 +18,11 @@
 // surely never carried it out: a give-back whose answer was garbled or lost
 // stands, and the status reads never take the drive back.
 //
+// The direction a word carries is the one the drive was last told (by a word
+// with the control value, answered or not) or last showed in an answer,
+// whichever came later: a direction whose answers were lost may have been
+// taken, and the status read before it would turn the drive back.
+//
 // Local takes the drive as it is: a take never stops it.
 //
 // The panel of a drive built anew after its connection was lost takes both
@@ -94,6 +99,12 @@ private:
     // on success the answer's figures are stored and the answer rules applied.
     WORD SendReferenceMessage(DWORD commandWord, DWORD& statusWord);
     void ApplyAnswerRules(DWORD statusWord);
+    // A message with the control value went out and its answer did not come:
+    // the drive may have taken its direction.
+    void MayHaveTaken(DWORD commandWord);
+    // The reverse value, or none, of the direction the drive was last told or
+    // last showed; the status word's until a message went out.
+    DWORD DirectionValue(DWORD statusWord) const;
     // The drive answered the command with a refusal: it did not carry it out.
     static bool IsRefusedByTheDrive(WORD status);
     // A reference text in the thousandths the message carries; none for one
@@ -117,4 +128,10 @@ private:
     std::atomic<int> m_referenceMaximum{0};
     std::atomic<bool> m_statusReadOnce{false};
     std::atomic<bool> m_limitsKnown{false};   // an answer gave the reference limits
+    // The drive's direction as the latest message told it (one with the
+    // control value, which the drive may have taken) or its answer showed it.
+    // A status word read before a later direction went out would turn the
+    // drive back to a direction the user replaced.
+    enum DirectionKnown : int { kDirectionUnknown, kDirectionForward, kDirectionReverse };
+    std::atomic<int> m_directionKnown{kDirectionUnknown};
 };

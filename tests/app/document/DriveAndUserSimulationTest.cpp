@@ -1416,6 +1416,8 @@ struct KnownSeed {
     const char* what;
 };
 constexpr KnownSeed kKnownSeeds[] = {
+    // First: the seeds run before it in the process change its world.
+    {2200529288, "a Stop right after a Forward whose answer was lost turned an AC drive back to the status's reverse"},
     {3451, "a seed kept from earlier runs"},
     {1700000187, "a seed kept from earlier runs"},
     // Found while the user clicked what the toolbar greys too.
@@ -1436,6 +1438,11 @@ constexpr KnownSeed kKnownSeeds[] = {
     {1900559055, "a SAP step whose put-back found no answer kept the base in the panel for its next message"},
     {1900592499, "a SAP step that did not start had its base carried to the drive by the next status read"},
     {2300301437, "a step's put-back the drive refused left the stepped reference as the next step's base"},
+    {1900517062, "a panel-link direction of a drive that stood with its run enabled carried the start bit"},
+    {1900734574, "a panel-link Forward after a Start the drive did not take started the standing drive"},
+    {2000529059, "F12 turned a SAP drive back to the direction the status showed before the Reverse it took"},
+    {1950501271, "F12 turned a SAP drive back to the direction before a Forward whose answers were all lost"},
+    {2100515067, "the reconnection's Stop turned a SAP drive back from a direction it took unanswered"},
 };
 
 TEST(DriveAndUserSimulation, TheKnownSeedsRunClean) {

@@ -57,6 +57,28 @@ TEST_F(ControlOnTheBus, AnACRegisterDriveIsTakenStartedTurnedResetAndGivenBack) 
     EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
 }
 
+// The AC drive runs in reverse from the PC; the user turns it forward and the
+// drive takes it, but every answer is lost. A Stop before a status read after
+// it keeps that direction: the status read before it shows the reverse the
+// user replaced, and a stop with it would turn the drive back.
+TEST_F(ControlOnTheBus, AStopKeepsADirectionWhoseAnswerWasLostUntilAStatusReadTells) {
+    auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
+    CControlPanel& panel = *drive->panel;
+    ASSERT_TRUE(panel.SetLocalMode());
+    ASSERT_TRUE(panel.Start());
+    ASSERT_TRUE(panel.Reverse());
+    ASSERT_TRUE(ac->IsReverse());
+    // The Forward's own status read answers; its write is carried out unanswered.
+    m_simulator.Faults().Add(kAcNode, {.kind = CFaultInjector::Kind::Slow, .count = 1});
+    m_simulator.Faults().Add(kAcNode, {.kind = CFaultInjector::Kind::AnswerLost, .count = CFaultInjector::kForever});
+    EXPECT_FALSE(panel.Forward());
+    m_simulator.Faults().ClearAll();
+    ASSERT_FALSE(ac->IsReverse()) << "the drive took the Forward";
+    panel.Stop();
+    EXPECT_FALSE(ac->IsRunning());
+    EXPECT_FALSE(ac->IsReverse()) << "the Stop turned the drive back to reverse";
+}
+
 TEST_F(ControlOnTheBus, ARegisterDriveWhoseWatchdogWriteFailsLeavesLocalModeAndSaysSo) {
     auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
     ASSERT_TRUE(drive->panel->SetLocalMode());
@@ -498,6 +520,50 @@ TEST_F(ControlOnTheBus, AStatusReadOfASAPDriveBackFromALossTakesNoControlOverIt)
     ASSERT_EQ(panel.ReadStatus(status), 0);
     EXPECT_TRUE(sap->StatusWord() & kSapRemote);
     EXPECT_FALSE(sap->StatusWord() & kSapRunning);
+}
+
+// The SAP drive runs in reverse from the PC; the user turns it forward and
+// the drive takes it, but every answer is lost, and the bus loses the drive
+// (the status reads no longer send the control value). The Stop keeps the
+// direction the drive was told last: the status read before it showed the
+// reverse the user has replaced, and a stop with it would turn the drive back.
+TEST_F(ControlOnTheBus, AStopKeepsTheSAPDirectionWhoseAnswersWereLost) {
+    auto drive = Build(kSapNode, Identification(1, 876), "MVR876.ini");
+    CControlPanel& panel = *drive->panel;
+    class CountingListener : public IDriveLostListener {
+    public:
+        void DriveLost() override { ++count; }
+        std::atomic<int> count{0};
+    } lost;
+    ASSERT_TRUE(panel.SetLocalMode());
+    ASSERT_TRUE(drive->status->UploadStatusWord());
+    ASSERT_TRUE(panel.Reverse());
+    ASSERT_TRUE(panel.Start());
+    ASSERT_TRUE(drive->status->UploadStatusWord());
+    ASSERT_EQ(sap->StatusWord() & (kSapRunning | kSapReverse), kSapRunning | kSapReverse);
+    // The Forward's own status read answers; the Forward and all after it are
+    // carried out unanswered.
+    m_simulator.Faults().Add(kSapNode, {.kind = CFaultInjector::Kind::Slow, .count = 1});
+    m_simulator.Faults().Add(kSapNode, {.kind = CFaultInjector::Kind::AnswerLost, .count = CFaultInjector::kForever});
+    EXPECT_FALSE(panel.Forward());
+    ASSERT_FALSE(sap->StatusWord() & kSapReverse) << "the drive took the Forward";
+    StatusRecorder reports;
+    StartStatus(*drive, reports, &lost);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (!CCommunicationFacade::IsDriveLostDeclared(kSapNode)) CCommunicationFacade::DeclareDriveLost(kSapNode);
+            return lost.count > 0;
+        },
+        kGenerousWait));
+    drive->status->StopStatusUpdate();
+    ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kSapNode, 2, kFaultTimeOutMs)));
+    // A status read after the loss goes without the control value; its answer is lost too.
+    EXPECT_FALSE(drive->status->UploadStatusWord());
+    m_simulator.Faults().ClearAll();
+
+    panel.Stop();
+    EXPECT_FALSE(sap->StatusWord() & kSapRunning);
+    EXPECT_FALSE(sap->StatusWord() & kSapReverse) << "the Stop turned the drive back to reverse";
 }
 
 // The drive gives its reference limits in thousandths: 1500 is 1.5, not 1.

@@ -107,6 +107,9 @@ TEST(ControlPanelCommands, APanelLinkCommandCarriesTheKeptOnRunAndReverseBits) {
     EXPECT_EQ(drive.Command(4, 0x000E), 0x0080 | 2 | 1024);
     EXPECT_EQ(drive.Command(1, 0x0006), 0x0010 | 1024);              // stop clears the run bit
     EXPECT_EQ(drive.Command(3, 0x0C06), 0x0020 | 8);                 // forward clears the reverse bit
+    // Run enabled without running is a standing drive: its direction carries no start.
+    EXPECT_EQ(drive.Command(2, 0x0002), 0x0040 | 1024);
+    EXPECT_EQ(drive.Command(3, 0x0402), 0x0020);
     EXPECT_EQ(drive.Command(23, 0x0000), -1);
 }
 
