@@ -194,11 +194,11 @@ bool CControlPanelSmall::SetLocalMode() {
     // A second take would repeat the service data exchange, whose exclusive or
     // gives the register back its value of before the first one.
     if (m_localMode) return false;
-    // A direction given before this take (one the drive ignored under its
-    // remote control) is none of the taken drive's: a take that fails after
-    // the drive took the PC's control must not leave it for the next Stop.
-    m_commandedDirection = 0;
-    m_directionUnconfirmed = false;
+    // A direction given before this take went to a drive the panel did not
+    // hold: one that kept the PC's control (a take or watchdog write whose
+    // answer was lost) took it, one under its remote control ignored it. It
+    // counts for a Stop until a status read begun after it tells.
+    m_directionUnconfirmed = true;
     if (!WriteValue(m_pServiceRegister.get(), m_serviceCodes.clearLock, kTextClearLock)) return false;
     if (m_pServiceDataRegister) {
         const WORD status = m_pServiceDataRegister->Upload();
@@ -211,6 +211,12 @@ bool CControlPanelSmall::SetLocalMode() {
     }
     UploadStatusWord();
     if (!IsRemoteMode()) return false;
+    // The take's status read has told the drive's direction, or failed: the
+    // direction given before is none of the taken drive's now. A take that
+    // fails after the drive took the PC's control must not leave a direction
+    // the drive ignored for the next Stop.
+    m_commandedDirection = 0;
+    m_directionUnconfirmed = false;
     if (!WriteValue(m_pServiceRegister.get(), m_serviceCodes.busControlOn, kTextBusControlOn)) return false;
     if (!WriteValue(m_pServiceRegister.get(), m_serviceCodes.hiddenOn, kTextHiddensOn)) return false;
     m_localMode = true;

@@ -1443,6 +1443,7 @@ constexpr KnownSeed kKnownSeeds[] = {
     {2000529059, "F12 turned a SAP drive back to the direction the status showed before the Reverse it took"},
     {1950501271, "F12 turned a SAP drive back to the direction before a Forward whose answers were all lost"},
     {2100515067, "the reconnection's Stop turned a SAP drive back from a direction it took unanswered"},
+    {2200231688, "the reconnection's Stop turned an AC drive back after a Forward it took while the panel counted its control lost"},
 };
 
 TEST(DriveAndUserSimulation, TheKnownSeedsRunClean) {

@@ -79,6 +79,51 @@ TEST_F(ControlOnTheBus, AStopKeepsADirectionWhoseAnswerWasLostUntilAStatusReadTe
     EXPECT_FALSE(ac->IsReverse()) << "the Stop turned the drive back to reverse";
 }
 
+// The AC drive runs in reverse from the PC. A watchdog write whose answer was
+// lost leaves the panel counting control lost though the drive kept it, and
+// the drive takes a Forward (answered or not); the user's take then meets no
+// answer. The Stop sent meanwhile (as a reconnection holds it) keeps the
+// Forward: the status read before it shows the reverse the user replaced.
+TEST_F(ControlOnTheBus, AFailedTakeKeepsForTheStopADirectionTheDriveMayHaveTaken) {
+    using Kind = CFaultInjector::Kind;
+    struct Case {
+        const char* what;
+        bool forwardAnswered;
+    };
+    for (const Case& c : {Case{"the Forward's answer lost, then the watchdog's", false},
+                          Case{"the watchdog's answer lost, then the Forward answered", true}}) {
+        SCOPED_TRACE(c.what);
+        auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
+        auto& panel = dynamic_cast<CControlPanelSmall&>(*drive->panel);
+        ASSERT_TRUE(panel.SetLocalMode());
+        ASSERT_TRUE(panel.Start());
+        ASSERT_TRUE(panel.Reverse());
+        if (c.forwardAnswered) {
+            m_simulator.Faults().Add(kAcNode, {.kind = Kind::AnswerLost, .count = CFaultInjector::kForever});
+            EXPECT_FALSE(panel.TimerExpired(nullptr));
+            m_simulator.Faults().ClearAll();
+            EXPECT_TRUE(panel.Forward());
+            m_simulator.Faults().Gone(kAcNode);
+        } else {
+            // The Forward's own status read answers; its write is carried out unanswered.
+            m_simulator.Faults().Add(kAcNode, {.kind = Kind::Slow, .count = 1});
+            m_simulator.Faults().Add(kAcNode, {.kind = Kind::AnswerLost, .count = CFaultInjector::kForever});
+            EXPECT_FALSE(panel.Forward());
+            EXPECT_FALSE(panel.TimerExpired(nullptr));
+        }
+        ASSERT_FALSE(panel.IsLocalMode());
+        EXPECT_FALSE(panel.SetLocalMode());
+        m_simulator.Faults().ClearAll();
+        ASSERT_TRUE(ac->IsUnderBusControl());
+        ASSERT_FALSE(ac->IsReverse()) << "the drive took the Forward";
+        const CStopOrder stop = panel.GetStopOrder();
+        ASSERT_FALSE(stop.IsEmpty());
+        stop.Send();
+        EXPECT_FALSE(ac->IsRunning());
+        EXPECT_FALSE(ac->IsReverse()) << "the Stop turned the drive back to reverse";
+    }
+}
+
 TEST_F(ControlOnTheBus, ARegisterDriveWhoseWatchdogWriteFailsLeavesLocalModeAndSaysSo) {
     auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
     ASSERT_TRUE(drive->panel->SetLocalMode());
