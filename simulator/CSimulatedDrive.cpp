@@ -1,6 +1,7 @@
 #include "CSimulatedDrive.h"
 
 #include <algorithm>
+#include <utility>
 
 CSimulatedDrive::CSimulatedDrive(std::uint16_t node, std::uint16_t driveType, CRegisterMap registers)
     : m_node(node), m_driveType(driveType), m_registers(std::move(registers)) {}
@@ -27,13 +28,19 @@ void CSimulatedDrive::SetLive(std::uint16_t reg, std::uint16_t amplitude) {
         m_live[reg] = amplitude;
 }
 
+void CSimulatedDrive::SetClock(Clock clock) {
+    std::lock_guard lock(m_lock);
+    m_clock = std::move(clock);
+}
+
 // A saw-tooth of one count a step, from -amplitude to +amplitude: two reads a
 // step or more apart never see the same value.
 std::uint16_t CSimulatedDrive::Seen(std::uint16_t reg, std::uint16_t stored) const {
     const auto live = m_live.find(reg);
     if (live == m_live.end() || stored == 0) return stored;
     const auto entry = m_registers.Find(reg);
-    const long long step = std::chrono::steady_clock::now().time_since_epoch() / kLiveStep;
+    const auto now = m_clock ? m_clock() : std::chrono::steady_clock::now();
+    const long long step = now.time_since_epoch() / kLiveStep;
     const int span = 2 * live->second + 1;
     const int offset = static_cast<int>(step % span) - live->second;
     const bool isSigned = entry->minimum < 0;

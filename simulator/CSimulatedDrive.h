@@ -17,6 +17,8 @@ public:
     using WriteObserver = std::function<void(std::uint16_t reg, std::uint16_t value, std::uint8_t refused)>;
     // A live register's value changes this often.
     static constexpr std::chrono::milliseconds kLiveStep{5};
+    // The moment a live register is read at.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
     CSimulatedDrive(std::uint16_t node, std::uint16_t driveType, CRegisterMap registers);
 
@@ -44,6 +46,9 @@ public:
     // stays 0, so a stopped drive's current reads 0. Value() gives the stored
     // value. Amplitude 0 makes the register plain again.
     void SetLive(std::uint16_t reg, std::uint16_t amplitude);
+    // The live registers move on this clock instead of the steady clock (a
+    // world in a time of its own reads the same values whenever it runs).
+    void SetClock(Clock clock);
 
 private:
     // Tells the observer of a write; returns the exception code. The caller holds the lock.
@@ -58,4 +63,5 @@ private:
     WriteObserver m_writeObserver;
     std::map<std::uint16_t, std::uint8_t> m_readRefusals;
     std::map<std::uint16_t, std::uint16_t> m_live;   // register, amplitude
+    Clock m_clock;
 };

@@ -60,6 +60,7 @@ CHeldBytes::Frame CHeldBytes::Take(std::size_t count) {
 void CHeldBytes::Clear() {
     m_bytes.clear();
     m_at.clear();
+    m_lastArrival = {};
 }
 
 bool CHeldBytes::StartsLike(std::size_t offset, const Frame& request) const {

@@ -60,6 +60,8 @@ public:
     bool AnswerBeginsFurtherOn(const Frame& request) const;
     // Takes the first bytes off: the frame, or bytes that formed none.
     Frame Take(std::size_t count);
+    // Forgets the bytes and when the last came: the port opened anew may run
+    // on a clock of its own.
     void Clear();
 
 private:

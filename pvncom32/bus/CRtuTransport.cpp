@@ -82,6 +82,7 @@ void CRtuTransport::Close() {
 void CRtuTransport::UseLine(ILinePort* line) {
     Close();
     m_line = line;
+    m_devicePath.clear();
 }
 
 bool CRtuTransport::WaitForInput(Clock::time_point until) {

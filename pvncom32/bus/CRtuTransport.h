@@ -31,7 +31,8 @@ public:
     bool IsOpen() const override { return m_line ? m_lineOpen : m_context != nullptr; }
     // From the next Open on, the port's bytes and moments are the given
     // line's, and no device is opened: Open takes the settings' line format
-    // alone. Not owned; nullptr: devices again. Closes what is open.
+    // alone. Not owned; nullptr: devices again. Closes what is open; the line
+    // is another port, on which nothing asked before is answered.
     void UseLine(ILinePort* line);
     // The moment on the port's clock (the given line's, where there is one).
     Clock::time_point LineNow() const { return Now(); }

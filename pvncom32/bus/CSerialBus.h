@@ -39,7 +39,8 @@ public:
     // name, and its moments (the line's health's among them) are the line's
     // clock: a line in a time of its own carries the whole library. Not
     // owned; nullptr: the devices again. The port opens anew at the next
-    // transaction.
+    // transaction. A request of the line before whose answer is still to
+    // come is not looked for on it.
     void UseLine(ILinePort* line);
 
     // Runs work(CRtuTransport&) -> status for the node under the port lock,

@@ -67,6 +67,7 @@
 #include "DriveToolbarState.h"
 #include "GuiTestSupport.h"
 #include "IDriveCommandHost.h"
+#include "IFrameTrace.h"
 #include "IStatusUpdateListener.h"
 #include "MessageSink.h"
 #include "ReferenceNumber.h"
@@ -289,6 +290,7 @@ public:
         for (const std::string& event : m_events) count += event.find(phrase) != std::string::npos ? 1 : 0;
         return count;
     }
+    const std::vector<std::string>& AllEvents() const { return m_events; }
     // The last events before the failure.
     std::string Events() const {
         std::string all;
@@ -1416,7 +1418,6 @@ struct KnownSeed {
     const char* what;
 };
 constexpr KnownSeed kKnownSeeds[] = {
-    // First: the seeds run before it in the process change its world.
     {2200529288, "a Stop right after a Forward whose answer was lost turned an AC drive back to the status's reverse"},
     {3451, "a seed kept from earlier runs"},
     {1700000187, "a seed kept from earlier runs"},
@@ -1453,6 +1454,65 @@ TEST(DriveAndUserSimulation, TheKnownSeedsRunClean) {
         World world(known.seed, SettingsOf(known.seed));
         const std::string failure = world.Run();
         EXPECT_EQ(failure, "") << world.Events();
+    }
+}
+
+// A seed's world is its own: run again after another seed in the same
+// process, it goes as it went before it, event for event and frame for frame
+// on the wire. Each row's other seed left behind what changed the seed's world.
+struct SeedAfterAnother {
+    std::uint64_t before;
+    std::uint64_t seed;
+    const char* what;
+};
+constexpr SeedAfterAnother kSeedsAfterAnother[] = {
+    {2100515067, 2000529059, "requests the world before left unanswered met this one's answers: its SAP drive counted lost"},
+    {23, 24, "the last byte the world before read held the first request's attempt back until its moment"},
+    {2300300448, 2300300449, "a DC drive's operating values rippled in wall time, not the world's"},
+};
+
+// Every frame on the wire with its moment, as the bus's trace hands it.
+class FramesOnTheWire : public IFrameTrace {
+public:
+    void Traced(const Record& record) override {
+        char text[48];
+        std::snprintf(text, sizeof text, "%.6f %s", std::chrono::duration<double>(record.at.time_since_epoch()).count(),
+                      NameOf(record.verdict));
+        std::string line = text;
+        for (BYTE byte : record.bytes) {
+            std::snprintf(text, sizeof text, " %02x", byte);
+            line += text;
+        }
+        lines.push_back(line);
+    }
+    std::vector<std::string> lines;
+};
+
+// The seed's events, its end and the frames on the wire, in order.
+std::vector<std::string> WorldOf(std::uint64_t seed) {
+    const auto frames = std::make_shared<FramesOnTheWire>();
+    CCommunicationFacade::SetFrameTrace(frames);
+    World world(seed, SettingsOf(seed));
+    const std::string failure = world.Run();
+    CCommunicationFacade::SetFrameTrace(nullptr);
+    std::vector<std::string> lines = world.AllEvents();
+    lines.push_back("the end: " + failure);
+    lines.insert(lines.end(), frames->lines.begin(), frames->lines.end());
+    return lines;
+}
+
+TEST(DriveAndUserSimulation, ASeedKeepsItsWorldAfterAnother) {
+    const guitest::ScopedTexts texts(guitest::English());
+    for (const SeedAfterAnother& row : kSeedsAfterAnother) {
+        SCOPED_TRACE(std::to_string(row.seed) + " after " + std::to_string(row.before) + ": " + row.what);
+        const std::vector<std::string> first = WorldOf(row.seed);
+        WorldOf(row.before);
+        const std::vector<std::string> again = WorldOf(row.seed);
+        const auto [inFirst, inAgain] = std::mismatch(first.begin(), first.end(), again.begin(), again.end());
+        if (inFirst == first.end() && inAgain == again.end()) continue;
+        ADD_FAILURE() << "the first line that differs, before the other seed:\n  "
+                      << (inFirst == first.end() ? std::string("(none)") : *inFirst) << "\nafter it:\n  "
+                      << (inAgain == again.end() ? std::string("(none)") : *inAgain);
     }
 }
 

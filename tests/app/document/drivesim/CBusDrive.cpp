@@ -65,6 +65,8 @@ CBusDrive::CBusDrive(DriveKind kind, LineFaults faults, unsigned seed)
         m_panelLinkControl->SetDirectionIgnoredStanding(directionIgnoredStanding);
     } else if (kind != DriveKind::kSap) {
         m_register = &m_controls->AddRegisterDrive(kNode, kind == DriveKind::kRegisterDC ? 2 : 1);
+        // Its operating values ripple in the world's time, as the world replays.
+        m_simulator.Drive(kNode)->SetClock([this] { return Now(); });
         // The world keeps the AC drive's own watchdog in its time.
         m_register->SetWatchdogTimeout(std::chrono::hours(24 * 365));
         if (kind == DriveKind::kRegisterAC) m_register->SetDirectionIgnoredStanding(directionIgnoredStanding);
