@@ -1443,6 +1443,11 @@ constexpr KnownSeed kKnownSeeds[] = {
     {2000529059, "F12 turned a SAP drive back to the direction the status showed before the Reverse it took"},
     {1950501271, "F12 turned a SAP drive back to the direction before a Forward whose answers were all lost"},
     {2100515067, "the reconnection's Stop turned a SAP drive back from a direction it took unanswered"},
+    {2301243665, "a reference typed during a step that the drive refused left it the stepped one for the next take"},
+    {2301334364, "a reference typed during a step that the drive refused left it the stepped one"},
+    {2301417385, "a reference typed during a step and refused left the stepped one as the next step's base"},
+    {2300907325, "a reference typed during a step whose answer was lost must not be overwritten by the step's base"},
+    {2300603215, "the reconnection's Stop re-sent a SAP step's reference that the step's put-back replaced"},
 };
 
 TEST(DriveAndUserSimulation, TheKnownSeedsRunClean) {
