@@ -86,14 +86,26 @@ void CControlPanel::TakeUserReference(CControlPanel& before) {
 bool CControlPanel::GiveReference(WORD raw) {
     if (LostControlSinceTake()) return false;
     if (m_pStepFunction) m_pStepFunction->ReferenceGiven();
-    return SetReference(raw);
+    m_referenceMayHaveGone = false;
+    return StepGoesOnIfNotTaken(SetReference(raw));
 }
 
 bool CControlPanel::GiveReferenceText(CString text) {
     if (LostControlSinceTake()) return false;
     if (m_pStepFunction) m_pStepFunction->ReferenceGiven();
-    return SetReferenceStringValue(std::move(text));
+    m_referenceMayHaveGone = false;
+    return StepGoesOnIfNotTaken(SetReferenceStringValue(std::move(text)));
 }
+
+// A reference that never reached the drive leaves it the stepped one: the
+// step it ended still owes the base. One whose answer alone was lost may be
+// the drive's now, and the base must not overwrite it.
+bool CControlPanel::StepGoesOnIfNotTaken(bool taken) {
+    if (!taken && !m_referenceMayHaveGone && m_pStepFunction) m_pStepFunction->ReferenceNotTaken();
+    return taken;
+}
+
+void CControlPanel::ReferenceMayHaveGone() { m_referenceMayHaveGone = true; }
 
 CString CControlPanel::GetGivenReferenceText() { return GetReferenceStringValue(); }
 

@@ -200,6 +200,9 @@ protected:
     // The PC took the drive's control again: the base a step ended by the loss
     // owes the drive is written now. After a take that succeeded.
     void StepControlTaken();
+    // A reference write of the panel went out (taken, or its answer lost) or
+    // is kept and sent with the panel's next message: the drive may hold it.
+    void ReferenceMayHaveGone();
 
     CDriveStatus* m_pDriveStatus = nullptr;          // not owned
     std::atomic<StopOutcome> m_stopOutcome{StopOutcome::kNone};
@@ -207,4 +210,10 @@ protected:
     // Made with the panel and never replaced: the status and watchdog threads
     // end a step through it.
     std::unique_ptr<CStepFunction> m_pStepFunction;
+
+private:
+    bool StepGoesOnIfNotTaken(bool taken);
+
+    // Set by the reference write of the reference the user gives last.
+    std::atomic<bool> m_referenceMayHaveGone{false};
 };

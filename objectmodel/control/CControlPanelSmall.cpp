@@ -12,6 +12,7 @@
 #include "CTimerThread.h"
 #include "ReferenceNumber.h"
 #include "ValueText.h"
+#include "CommStatus.h"
 
 namespace {
 constexpr const wchar_t* kNoStringReference =
@@ -517,7 +518,12 @@ bool CControlPanelSmall::UploadReference() {
 
 bool CControlPanelSmall::DownloadReference() {
     const auto lock = LockValues();
-    return TransferValue(m_pReference.get(), false, kTextReferenceDownload, Report::MessageBox);
+    if (!m_pReference) return false;
+    const WORD status = m_pReference->Download();
+    if (status == pvn::comm::kOk || status == pvn::comm::kNotConfirmed) ReferenceMayHaveGone();
+    if (status == pvn::comm::kOk) return true;
+    ShowCommunicationError(kTextReferenceDownload, status);
+    return false;
 }
 
 bool CControlPanelSmall::UploadCommandWord() {

@@ -72,11 +72,6 @@ bool CDCControlPanel::UploadReference() {
     return TransferValue(m_pReference.get(), true, kTextReferenceUpload, Report::MessageBox);
 }
 
-bool CDCControlPanel::DownloadReference() {
-    const auto lock = LockValues();
-    return TransferValue(m_pReference.get(), false, kTextReferenceDownload, Report::MessageBox);
-}
-
 bool CDCControlPanel::OpenContactor() { return UploadStatusWord() && SendCommand(kOpenContactor); }
 
 bool CDCControlPanel::CloseContactor() { return UploadStatusWord() && SendCommand(kCloseContactor); }

@@ -22,7 +22,6 @@ public:
     bool Forward() override;
     bool Reverse() override;
     bool UploadReference() override;
-    bool DownloadReference() override;
     bool OpenContactor() override;
     bool CloseContactor() override;
     bool UploadCommandWord() override;

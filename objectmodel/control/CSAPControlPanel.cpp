@@ -49,7 +49,7 @@ WORD CSAPControlPanel::SendReferenceMessage(DWORD commandWord, DWORD& statusWord
     int actual = 0, minimum = 0, maximum = 0;
     const unsigned long framesBefore = CCommunicationFacade::FramesSentOnThisThread();
     const WORD status = CCommunicationFacade::SAPGetDrive()->SpecialReferenceMessage(
-        0, commandWord, m_reference1, m_reference2, answer, actual, minimum, maximum);
+        0, commandWord, m_references->first, m_references->second, answer, actual, minimum, maximum);
     // A message that failed leaves the kept word as it is: a status read without
     // an answer hands nothing back, and a failed command puts back the word it
     // replaced (SendCommand).
@@ -86,8 +86,8 @@ void CSAPControlPanel::ApplyAnswerRules(DWORD statusWord) {
         if (statusWord & wIsRemoteMask) kept |= wControlMask;
         Keep(kept);
     }
-    if (statusWord & kActualToReference1) m_reference1 = m_actualReference.load();
-    if (statusWord & kActualToReference2) m_reference2 = m_actualReference.load();
+    if (statusWord & kActualToReference1) m_references->first = m_actualReference.load();
+    if (statusWord & kActualToReference2) m_references->second = m_actualReference.load();
 }
 
 WORD CSAPControlPanel::ReadStatus(DWORD& status) {
@@ -218,12 +218,13 @@ DWORD CSAPControlPanel::StopWordFor(DWORD statusWord) {
 }
 
 CStopOrder CSAPControlPanel::OrderFor(DWORD word) {
-    const int reference1 = m_reference1, reference2 = m_reference2;
-    return CStopOrder([word, reference1, reference2] {
+    // The references as they are when the order goes: a step's put-back after
+    // the order was made must not be undone by it.
+    return CStopOrder([word, references = m_references] {
         UINT answer = 0;
         int actual = 0, minimum = 0, maximum = 0;
-        return CCommunicationFacade::SAPGetDrive()->SpecialReferenceMessage(0, word, reference1, reference2, answer,
-                                                                            actual, minimum, maximum);
+        return CCommunicationFacade::SAPGetDrive()->SpecialReferenceMessage(
+            0, word, references->first, references->second, answer, actual, minimum, maximum);
     });
 }
 
@@ -288,8 +289,10 @@ bool CSAPControlPanel::SetReferenceStringValue(CString text) {
         CErrorStorage::AddError(CLibraryFrame::LoadText(kReferenceOutOfRange) + text);
         return false;
     }
-    if (GetStatusWord() & kPercentReference) m_reference2 = *scaled;
-    else m_reference1 = *scaled;
+    if (GetStatusWord() & kPercentReference) m_references->second = *scaled;
+    else m_references->first = *scaled;
+    // Sent with the next message where this one fails.
+    ReferenceMayHaveGone();
     DWORD scratch = 0;
     return ReadStatus(scratch) == 0;
 }
@@ -311,13 +314,13 @@ void CSAPControlPanel::TakeUserReference(CControlPanel& before) {
     if (!panel) return;
     const std::optional<CStepFunction::Base> base =
         panel->m_pStepFunction ? panel->m_pStepFunction->EndAndTakeBase() : std::nullopt;
-    int reference1 = panel->m_reference1, reference2 = panel->m_reference2;
+    int reference1 = panel->m_references->first, reference2 = panel->m_references->second;
     if (const std::optional<int> given = base ? Thousandths(base->text) : std::nullopt) {
         if (panel->LastKnownStatusWord() & kPercentReference) reference2 = *given;
         else reference1 = *given;
     }
-    m_reference1 = reference1;
-    m_reference2 = reference2;
+    m_references->first = reference1;
+    m_references->second = reference2;
 }
 
 bool CSAPControlPanel::UploadReference() { return true; }
@@ -329,7 +332,7 @@ CString CSAPControlPanel::GetReferenceStringValue() {
 }
 
 CString CSAPControlPanel::GetGivenReferenceText() {
-    const int given = (GetStatusWord() & kPercentReference) ? m_reference2.load() : m_reference1.load();
+    const int given = (GetStatusWord() & kPercentReference) ? m_references->second.load() : m_references->first.load();
     // Thousandths, written without the zeros that end them: 25000 is "25", 12500 "12.5".
     CString text = CString::FormatC(L"%.3f", given / kScale);
     text.TrimRight(L"0");

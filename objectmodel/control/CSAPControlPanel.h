@@ -30,6 +30,7 @@
 // place of the stepped one: its first message gives the drive what the user
 // gave, never the 0 a new panel starts with.
 #include <atomic>
+#include <memory>
 #include <optional>
 
 #include "CControlPanelSmall.h"
@@ -121,8 +122,14 @@ private:
     const bool m_dcMode;
     std::atomic<DWORD> m_keptCommandWord{0};
     std::atomic<unsigned> m_lossesWhenKept{0};   // the drive status's count when the word was kept
-    std::atomic<int> m_reference1{0};
-    std::atomic<int> m_reference2{0};
+    // The two references the messages carry (x 1000), shared with the stop
+    // orders made from this panel: an order sent later carries them as they
+    // are then, never a step's reference its put-back replaced meanwhile.
+    struct References {
+        std::atomic<int> first{0};
+        std::atomic<int> second{0};
+    };
+    const std::shared_ptr<References> m_references = std::make_shared<References>();
     std::atomic<int> m_actualReference{0};
     std::atomic<int> m_referenceMinimum{0};
     std::atomic<int> m_referenceMaximum{0};

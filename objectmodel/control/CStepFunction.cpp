@@ -34,10 +34,22 @@ void CStepFunction::ResumeTimer() {
 void CStepFunction::ReferenceGiven() {
     // Waits for a restore under way, so that the reference given is written after it.
     StopTimer();
-    m_running = false;
+    m_givenEndedStep = m_running.exchange(false);
     // The reference given replaces the base a lost step owed.
-    m_baseOwed = false;
+    m_givenReplacedOwed = m_baseOwed.exchange(false);
     m_baseNotBack = false;
+}
+
+void CStepFunction::ReferenceNotTaken() {
+    if (m_givenEndedStep.exchange(false)) {
+        // The step's base goes back at its end, its whole duration from now.
+        m_baseNotBack = true;
+        m_running = true;
+        m_pTimerThread->Start();
+    } else if (m_givenReplacedOwed.exchange(false)) {
+        m_baseNotBack = true;
+        m_baseOwed = true;
+    }
 }
 
 // The step's end comes now; it finds the control gone and writes nothing.

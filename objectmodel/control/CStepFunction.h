@@ -9,6 +9,8 @@
 // PC no longer controls. That base, the reference the user gave, is owed to
 // the drive and given again once the PC takes its control again; a step made
 // meanwhile goes from it, never from the stepped reference the drive still holds.
+// A reference the user gives that never reached the drive leaves the step it
+// ended to put its base back; one whose answer alone was lost ends it for good.
 // A drive built anew (its connection was lost and it was found again) gets a
 // new panel: the step of the panel before ends there without its return
 // write, and the base the drive may still lack is owed to the drive through
@@ -57,6 +59,11 @@ public:
     void StopTimer();
     // The user gave a reference: a step under way ends without its restore.
     void ReferenceGiven();
+    // The reference given never reached the drive (refused, or not sent), which
+    // still holds what it held: the step it ended goes on and puts its base
+    // back at its end, and a base it replaced is owed again. Not for a write
+    // whose answer alone was lost: the drive may hold the reference given.
+    void ReferenceNotTaken();
     // The PC no longer holds the drive's control: a step under way ends at once,
     // without its restore. Any thread (the status thread under its bus lock too):
     // quick, it only wakes the step's timer.
@@ -108,6 +115,9 @@ private:
     // The last step's base has not gone back to the drive (nor did a reference
     // the user gave replace it): the drive may hold the stepped reference.
     std::atomic<bool> m_baseNotBack{false};
+    // What the last reference given replaced: a step under way, a base owed.
+    std::atomic<bool> m_givenEndedStep{false};
+    std::atomic<bool> m_givenReplacedOwed{false};
     std::atomic<double> m_stepReference{0.0};
     WORD m_savedReference = 0;
     CString m_savedReferenceText;

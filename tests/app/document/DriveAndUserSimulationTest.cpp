@@ -1445,6 +1445,11 @@ constexpr KnownSeed kKnownSeeds[] = {
     {1950501271, "F12 turned a SAP drive back to the direction before a Forward whose answers were all lost"},
     {2100515067, "the reconnection's Stop turned a SAP drive back from a direction it took unanswered"},
     {2200231688, "the reconnection's Stop turned an AC drive back after a Forward it took while the panel counted its control lost"},
+    {2301243665, "a reference typed during a step that the drive refused left it the stepped one for the next take"},
+    {2301334364, "a reference typed during a step that the drive refused left it the stepped one"},
+    {2301417385, "a reference typed during a step and refused left the stepped one as the next step's base"},
+    {2300907325, "a reference typed during a step whose answer was lost must not be overwritten by the step's base"},
+    {2300603215, "the reconnection's Stop re-sent a SAP step's reference that the step's put-back replaced"},
 };
 
 TEST(DriveAndUserSimulation, TheKnownSeedsRunClean) {

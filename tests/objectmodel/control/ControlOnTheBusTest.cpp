@@ -636,6 +636,26 @@ TEST_F(ControlOnTheBus, ASAPReferenceReachesTheDriveInThousandthsAsTyped) {
     }
 }
 
+// A Stop order made during a step may go long after it was made (a
+// reconnection sends the Stop that stands once the drive answers again): it
+// carries the references as the panel holds them then, never the stepped one
+// that the step's put-back replaced meanwhile.
+TEST_F(ControlOnTheBus, ASAPStopOrderSentAfterAStepsPutBackCarriesTheBase) {
+    auto drive = Build(kSapNode, Identification(1, 876), "MVR876.ini");
+    CControlPanel& panel = *drive->panel;
+    ASSERT_TRUE(panel.SetLocalMode());
+    ASSERT_TRUE(panel.SetReferenceStringValue(L"30"));
+    panel.SetStepReference(5.0);
+    panel.SetStepDuration(80);
+    ASSERT_TRUE(panel.RunStepFunction());
+    ASSERT_EQ(sap->GivenReference(), 35000);
+    const CStopOrder order = panel.GetStopOrder();
+    ASSERT_TRUE(WaitFor([&] { return !panel.IsStepUnderWay(); }));
+    ASSERT_EQ(sap->GivenReference(), 30000);
+    EXPECT_EQ(0, order.Send());
+    EXPECT_EQ(sap->GivenReference(), 30000);
+}
+
 // The drive gives its reference limits in its status answers. Until one came
 // (its first status read failed), a reference has nothing to be held against:
 // it is refused with the word why, and no reference reaches the drive. Once
@@ -749,6 +769,41 @@ TEST_F(ControlOnTheBus, AStepOrAReferenceBeyondTheLimitsIsRefusedAndAFailedResto
     EXPECT_EQ(RegisterValue(kAcNode, 310), 4100);
     m_simulator.Faults().Gone(kAcNode);
     EXPECT_TRUE(WaitFor([] { return HasErrorStartingWith(Text(CStepFunction::kRestoreFailed)); }));
+}
+
+// A reference the user gives during a step ends the step. One the drive
+// refused never reached it: the drive still holds the stepped reference, and
+// the step goes on to put its base back. One whose answer alone was lost may be
+// the drive's: the step's base must not overwrite it.
+TEST_F(ControlOnTheBus, AReferenceGivenDuringAStepThatTheDriveRefusedLeavesTheStepToPutItsBaseBack) {
+    struct Case {
+        const char* what;
+        CFaultInjector::Fault fault;
+        bool stepGoesOn;
+        WORD driveHolds;   // once the faults are gone and the step ended
+    };
+    const Case cases[] = {
+        {"refused", {.kind = CFaultInjector::Kind::Exception, .count = CFaultInjector::kForever, .exceptionCode = 3},
+         true, 4000},
+        {"its answer lost", {.kind = CFaultInjector::Kind::AnswerLost, .count = CFaultInjector::kForever}, false, 4200},
+    };
+    auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
+    CControlPanel& panel = *drive->panel;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(panel.SetReference(4000));
+        panel.SetStepReference(10.0);
+        panel.SetStepDuration(300);
+        ASSERT_TRUE(panel.RunStepFunction());
+        ASSERT_EQ(RegisterValue(kAcNode, 310), 4100);
+        m_simulator.Faults().Add(kAcNode, c.fault);
+        EXPECT_FALSE(panel.GiveReference(4200));
+        EXPECT_EQ(panel.IsStepUnderWay(), c.stepGoesOn);
+        m_simulator.Faults().Clear(kAcNode);
+        EXPECT_TRUE(WaitFor([&] { return !panel.IsStepUnderWay(); }));
+        EXPECT_EQ(RegisterValue(kAcNode, 310), c.driveHolds);
+        ClearStore();
+    }
 }
 
 TEST_F(ControlOnTheBus, AReferenceStepOfASAPDriveStepsItsReferenceText) {
