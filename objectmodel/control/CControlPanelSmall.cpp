@@ -10,9 +10,9 @@
 #include "CStepFunction.h"
 #include "CTimerEvent.h"
 #include "CTimerThread.h"
+#include "CommStatus.h"
 #include "ReferenceNumber.h"
 #include "ValueText.h"
-#include "CommStatus.h"
 
 namespace {
 constexpr const wchar_t* kNoStringReference =

@@ -1444,7 +1444,9 @@ constexpr KnownSeed kKnownSeeds[] = {
     {2000529059, "F12 turned a SAP drive back to the direction the status showed before the Reverse it took"},
     {1950501271, "F12 turned a SAP drive back to the direction before a Forward whose answers were all lost"},
     {2100515067, "the reconnection's Stop turned a SAP drive back from a direction it took unanswered"},
-    {2200231688, "the reconnection's Stop turned an AC drive back after a Forward it took while the panel counted its control lost"},
+    {2200231688,
+     "the reconnection's Stop turned an AC drive back after a Forward it took while the panel counted its control "
+     "lost"},
     {2301243665, "a reference typed during a step that the drive refused left it the stepped one for the next take"},
     {2301334364, "a reference typed during a step that the drive refused left it the stepped one"},
     {2301417385, "a reference typed during a step and refused left the stepped one as the next step's base"},
@@ -1471,7 +1473,8 @@ struct SeedAfterAnother {
     const char* what;
 };
 constexpr SeedAfterAnother kSeedsAfterAnother[] = {
-    {2100515067, 2000529059, "requests the world before left unanswered met this one's answers: its SAP drive counted lost"},
+    {2100515067, 2000529059,
+     "requests the world before left unanswered met this one's answers: its SAP drive counted lost"},
     {23, 24, "the last byte the world before read held the first request's attempt back until its moment"},
     {2300300448, 2300300449, "a DC drive's operating values rippled in wall time, not the world's"},
 };

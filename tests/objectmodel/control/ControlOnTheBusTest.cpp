@@ -783,8 +783,10 @@ TEST_F(ControlOnTheBus, AReferenceGivenDuringAStepThatTheDriveRefusedLeavesTheSt
         WORD driveHolds;   // once the faults are gone and the step ended
     };
     const Case cases[] = {
-        {"refused", {.kind = CFaultInjector::Kind::Exception, .count = CFaultInjector::kForever, .exceptionCode = 3},
-         true, 4000},
+        {"refused",
+         {.kind = CFaultInjector::Kind::Exception, .count = CFaultInjector::kForever, .exceptionCode = 3},
+         true,
+         4000},
         {"its answer lost", {.kind = CFaultInjector::Kind::AnswerLost, .count = CFaultInjector::kForever}, false, 4200},
     };
     auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
