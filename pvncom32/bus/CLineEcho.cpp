@@ -22,7 +22,7 @@ void CLineEcho::AnsweredLate(std::chrono::nanoseconds overWireTime) {
 }
 
 std::chrono::nanoseconds CLineEcho::HandsBackAsLateAs() const {
-    if (!m_leastLateness) return {};
+    if (!m_leastLateness) return kLongestLatency;
     return std::min<std::chrono::nanoseconds>(*m_leastLateness, kLongestLatency);
 }
 

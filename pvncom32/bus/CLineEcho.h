@@ -50,7 +50,8 @@ public:
     // An answer came whole this much later than its wire time allowed.
     void AnsweredLate(std::chrono::nanoseconds overWireTime);
     // How late the line may hand back bytes: the least lateness of the
-    // answers since the port opened, at most kLongestLatency; zero while none came.
+    // answers since the port opened, at most kLongestLatency; kLongestLatency
+    // while none came: nothing shows the line is any quicker.
     std::chrono::nanoseconds HandsBackAsLateAs() const;
     // A port opened afresh: nothing is known of its line.
     void Forget();

@@ -211,6 +211,11 @@ const KnownSeed kKnownSeeds[] = {
      "answer came behind the read's echo, garbled, and was taken to show the line still without an echo, "
      "so the copy was taken for the answer of a write the drive refused (a false done)",
      Worlds::kAll},
+    {6001508381,
+     "an echo that began at a value write, 6 ms late at 19200, on a port where no answer to its own send had "
+     "come yet (the first lost, the next ones late): the line's bound was taken as zero and the echo for the "
+     "drive's answer (a false done)",
+     Worlds::kAll},
     {18640,
      "on a line taken not to echo, a value write sent again in a round after an earlier write's late refusal: "
      "the round's probe showed the line to echo, and the next send's echo was still taken at once for the "
