@@ -214,10 +214,15 @@ CAnswerReader::State CAnswerReader::LookFurtherOn(Reception& reception) {
 // On a wire known not to echo, bytes that began to come while the request was
 // still going out are no answer to it: the drive had not heard it yet. An
 // earlier request's answer, come late, ran into it: the drive is there,
-// behind its requests, as a late frame shows (the line's health).
+// behind its requests, as a late frame shows (the line's health). Where no
+// request sent before it is still waiting for its answer, they can be no
+// earlier answer: the link carried the answer sooner than a wire would (a
+// link without wire time whose quick answers nothing showed yet), and a
+// drive that garbles every answer is no drive behind its requests.
 bool CAnswerReader::RanIntoTheRequest(const Reception& reception, Clock::time_point came) const {
     return m_echo.Get() == CLineEcho::State::kNo && !m_echo.WithoutWireTime() && !reception.junkMayBeEcho &&
-           reception.copies.heardBy != Clock::time_point{} && came >= reception.sent && came < reception.copies.heardBy;
+           reception.copies.heardBy != Clock::time_point{} && came >= reception.sent &&
+           came < reception.copies.heardBy && reception.outstanding.HasOutstandingBefore(reception.attempt);
 }
 
 bool CAnswerReader::IsSpoiledCopy(const Frame& junk, const Frame& request) {

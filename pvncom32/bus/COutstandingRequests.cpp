@@ -217,6 +217,12 @@ bool COutstandingRequests::HasOutstanding(BYTE node) const {
     return !m_nodes[node].listed.empty() || m_nodes[node].folded.any;
 }
 
+bool COutstandingRequests::HasOutstandingBefore(const Attempt& attempt) const {
+    const Node& node = m_nodes[attempt.head[0]];
+    return node.folded.any || std::any_of(node.listed.begin(), node.listed.end(),
+                                          [&](const Entry& entry) { return entry.attempt.sent < attempt.sent; });
+}
+
 void COutstandingRequests::Clear() {
     for (Node& node : m_nodes) node = Node{};
 }

@@ -103,6 +103,9 @@ public:
     bool ReadCountOutstanding(BYTE node, WORD count, std::uint64_t request, const Head& head) const;
     // Whether any request of the node may still be answered.
     bool HasOutstanding(BYTE node) const;
+    // Whether a request of the attempt's node sent before it (an earlier
+    // attempt of the same request among them) may still be answered.
+    bool HasOutstandingBefore(const Attempt& attempt) const;
     // Requests forgotten since the start: each one the drive was shown past.
     std::uint64_t Passed() const { return m_passed; }
     void Clear();

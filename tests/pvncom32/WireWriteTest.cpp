@@ -50,7 +50,7 @@ public:
     // kQuickAnswer: the drive's answer as soon as an echo comes, as a link without wire time gives it.
     // kHeldAnswer: the drive's answer kHeld later, as a drive slow to turn
     // round or a busy machine that holds the reader off its core gives it.
-    enum class Back { kEcho, kAnswer, kGarbledAnswer, kHeadlessAnswer, kQuickAnswer, kHeldAnswer };
+    enum class Back { kEcho, kAnswer, kGarbledAnswer, kHeadlessAnswer, kQuickAnswer, kHeldAnswer, kQuickGarbledAnswer };
     static constexpr Clock::duration kHeld = 20ms;
     using Reply = std::vector<Back>;
 
@@ -78,9 +78,9 @@ public:
                 m_held = static_cast<WORD>(frame[4] << 8 | frame[5]);
             }
             Bytes answer = AnswerTo(frame);
-            if (back == Back::kGarbledAnswer) answer.back() ^= 0xFF;
+            if (back == Back::kGarbledAnswer || back == Back::kQuickGarbledAnswer) answer.back() ^= 0xFF;
             if (back == Back::kHeadlessAnswer) answer.erase(answer.begin());
-            if (back == Back::kQuickAnswer) {
+            if (back == Back::kQuickAnswer || back == Back::kQuickGarbledAnswer) {
                 Arrive(answer, Now() + m_wire.Characters(1));
                 continue;
             }
@@ -135,11 +135,12 @@ std::string ReplyText(const ScriptedPort::Reply& reply) {
     std::string text;
     for (const ScriptedPort::Back back : reply) {
         text += text.empty() ? "" : ", ";
-        text += back == ScriptedPort::Back::kEcho             ? "echo"
-                : back == ScriptedPort::Back::kAnswer         ? "answer"
-                : back == ScriptedPort::Back::kGarbledAnswer  ? "answer garbled"
-                : back == ScriptedPort::Back::kHeadlessAnswer ? "answer without its first byte"
-                                                              : "answer as soon as an echo";
+        text += back == ScriptedPort::Back::kEcho                 ? "echo"
+                : back == ScriptedPort::Back::kAnswer             ? "answer"
+                : back == ScriptedPort::Back::kGarbledAnswer      ? "answer garbled"
+                : back == ScriptedPort::Back::kHeadlessAnswer     ? "answer without its first byte"
+                : back == ScriptedPort::Back::kQuickGarbledAnswer ? "answer garbled as soon as an echo"
+                                                                  : "answer as soon as an echo";
     }
     return text.empty() ? "nothing" : text;
 }
@@ -313,6 +314,47 @@ TEST(LineHealthOfWrites, CommandsThatLostTheirOneAnswerLoseNoDriveSilentReadsDo)
     for (int silent = 0; silent < 3; ++silent) EXPECT_EQ(kNoAnswer, run(read));
     EXPECT_TRUE(health.IsLost(kNode, port.Now())) << "three reads met nothing with every attempt";
     EXPECT_EQ(LineFault::kSilent, health.Fault(kNode, port.Now()));
+}
+
+// A link that carries answers sooner than a wire could (nothing has shown it
+// yet) and a drive that garbles every answer: the garbled answer to a read
+// with no request before it still waiting is that read's, no earlier
+// answer that ran into it, and no late frame for the line's health (a drive
+// behind its requests is given longer before it counts as lost). Where a
+// read before it is still waiting, it may be that one's answer, late.
+TEST(LineHealthOfWrites, AQuickGarbledAnswerIsALateFrameOnlyBehindARequestStillWaiting) {
+    using enum ScriptedPort::Back;
+    using namespace pvn::comm;
+    struct Case {
+        const char* name;
+        std::vector<ScriptedPort::Reply> reads;   // what comes back to each read after the write
+        std::size_t lateFrames;                   // met by the last read
+    };
+    const Case cases[] = {
+        {"every read answered garbled", {{kQuickGarbledAnswer}, {kQuickGarbledAnswer}}, 0},
+        {"behind a read that met nothing", {{}, {kQuickGarbledAnswer}}, 1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const CWireTime wire(9600);
+        // The read that shows no echo before the first single write, and the write's answer.
+        std::vector<ScriptedPort::Reply> replies{{kAnswer}, {kAnswer}};
+        replies.insert(replies.end(), test.reads.begin(), test.reads.end());
+        ScriptedPort port(replies, wire);
+        CRtuMaster master(port);
+        master.Opened(wire, false);
+        master.SetTiming(300, 1);
+        ASSERT_EQ(kOk, master.WriteSingleRegister(kNode, 1001, 2760, WriteKind::kValue));
+        ASSERT_EQ(CLineEcho::State::kNo, master.LineEcho());
+        master.TakeLateFrames();
+        WORD value = 0;
+        for (std::size_t read = 0; read + 1 < test.reads.size(); ++read) {
+            master.ReadHoldingRegisters(kNode, 1001, 1, &value);
+            master.TakeLateFrames();
+        }
+        EXPECT_EQ(kBadCrc, master.ReadHoldingRegisters(kNode, 1001, 1, &value));
+        EXPECT_EQ(test.lateFrames, master.TakeLateFrames().size());
+    }
 }
 
 // Two reads show a line without an echo; then the adapter begins to echo at a
